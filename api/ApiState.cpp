@@ -1,0 +1,133 @@
+#include "api/ApiState.h"
+
+#include <exception>
+#include <new>
+
+#include "api/CanChannel.h"
+#include "api/ChannelHandle.h"
+#include "api/ChannelInitialization.h"
+#include "driverclient/DriverClient.h"
+
+ApiState g_api;
+
+ApiState::ApiState()
+{
+    // The log directory becomes the current directory at load.
+    log.SetDirectory(std::wstring());
+}
+
+ApiState::~ApiState()
+{
+    StopIdentifying(detachKind == DetachKind::ProcessEnding);
+    log.Close();
+}
+
+CanChannel *ApiState::FindChannel(ChannelHandle handle)
+{
+    DeviceType type = HandleDeviceType(handle);
+    uint8_t index = HandleIndex(handle);
+    for (auto &channel : channels) {
+        if (channel->deviceType() == type && channel->index() == index)
+            return channel.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool PresetBit(const UsageMask &mask, DeviceType deviceType, uint8_t index)
+{
+    if (index == 0 || index > ChannelsPerType(deviceType))
+        return false;
+    return mask.Test(deviceType, index);
+}
+
+}  // namespace
+
+bool ApiState::IsListenOnlyPreset(DeviceType t, uint8_t i) const { return PresetBit(listenOnlyPresets, t, i); }
+bool ApiState::IsReceiveStatusPreset(DeviceType t, uint8_t i) const { return PresetBit(receiveStatusPresets, t, i); }
+bool ApiState::IsBitrateAdaptingPreset(DeviceType t, uint8_t i) const { return PresetBit(bitrateAdaptingPresets, t, i); }
+void ApiState::SetReceiveStatusPreset(DeviceType t, uint8_t i) { receiveStatusPresets.Set(t, i); }
+void ApiState::ClearListenOnlyPreset(DeviceType t, uint8_t i) { listenOnlyPresets.Clear(t, i); }
+void ApiState::ClearBitrateAdaptingPreset(DeviceType t, uint8_t i) { bitrateAdaptingPresets.Clear(t, i); }
+
+void ApiState::DeleteApiLock()
+{
+    if (apiLock) {
+        DeleteCriticalSection(apiLock.get());
+        apiLock.reset();
+    }
+}
+
+bool InitApiState()
+{
+    try {
+        auto lock = std::make_unique<CRITICAL_SECTION>();
+        InitializeCriticalSection(lock.get());
+        g_api.apiLock = std::move(lock);
+
+        g_api.instanceSlot = std::make_unique<InstanceSlot>();
+
+        g_api.detached = 0;
+        g_api.logFlags = 0;
+        g_api.identifiedChannel = 0;
+        g_api.listenOnlyPresets.Fill(0);
+        g_api.receiveStatusPresets.Fill(0xFFFF);
+        g_api.bitrateAdaptingPresets.Fill(0);
+
+        ClaimInstanceNumber(*g_api.instanceSlot);
+
+        g_api.log.SetOpen(g_api.ReadLogSettings());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void ApiState::Detach(bool processEnding)
+{
+    if (detached)
+        return;
+    detachKind = processEnding ? DetachKind::ProcessEnding : DetachKind::Unloading;
+
+    // Closing a channel stops its trace worker; the marks of these channels
+    // stay in the own record, so their types count as in use below.
+    while (!channels.empty()) {
+        std::unique_ptr<CanChannel> channel = std::move(channels.front());
+        channels.pop_front();
+        channel.reset();
+    }
+
+    RemoveStaleNets();
+
+    // Driver parameter 96 back to 1 for each flagged type 1..6 that nobody
+    // uses any more. LAN (8) is never restored.
+    ChannelUsageRecord merged = CollectInstanceUsage();
+    for (DeviceType t = 1; t <= 6; ++t) {
+        if (merged.mask.AnyOf(t, ChannelsPerType(t)))
+            continue;
+        if (!(merged.typeFlags & (1u << (t - 1))))
+            continue;
+        ZEKO_SetDriverParam(t, 96, 1);
+        if (instanceSlot && instanceSlot->mapped) {
+            ChannelUsageRecord own;
+            if (CopyOwnRecordOut(own)) {
+                own.typeFlags &= static_cast<uint8_t>(~(1u << (t - 1)));
+                CopyOwnRecordBack(own);
+            }
+        }
+    }
+
+    if (instanceSlot) {
+        CloseInstanceSlot(*instanceSlot);
+        instanceSlot.reset();
+    }
+    DeleteApiLock();
+    detached = 1;
+}
+
+void OnTerminate()
+{
+    g_api.LogException(L"term_func was called by terminate.", 0);
+    ExitProcess(static_cast<UINT>(-1));
+}

@@ -1,0 +1,4 @@
+// Placeholder until channel identification is built.
+#include "api/Identification.h"
+
+void StopIdentifying(bool) {}

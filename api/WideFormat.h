@@ -1,0 +1,13 @@
+// WideFormat.h - printf-style formatting of wide texts with the Windows
+// meaning of %s (a wide string), on Windows and in native builds alike.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+// The formatted text; a text longer than maxLength characters is cut there.
+std::wstring FormatWide(const wchar_t *format, ...);
+std::wstring FormatWideV(const wchar_t *format, va_list args, size_t maxLength = 65535);
+
+// Narrow texts, for the 8-bit side of the library.
+std::string FormatNarrow(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,132 @@
+// UniqueHandle.h - owners of Windows objects. Each closes its object when
+// it goes out of scope; movable, not copyable; early returns are safe.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+class UniqueHandle {
+public:
+    explicit UniqueHandle(HANDLE h = nullptr) noexcept : h_(h) {}
+    UniqueHandle(UniqueHandle &&o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    UniqueHandle &operator=(UniqueHandle &&o) noexcept
+    {
+        if (this != &o)
+            reset(std::exchange(o.h_, nullptr));
+        return *this;
+    }
+    UniqueHandle(const UniqueHandle &) = delete;
+    UniqueHandle &operator=(const UniqueHandle &) = delete;
+    ~UniqueHandle() { reset(); }
+
+    void reset(HANDLE h = nullptr) noexcept
+    {
+        if (valid())
+            CloseHandle(h_);
+        h_ = h;
+    }
+    HANDLE release() noexcept { return std::exchange(h_, nullptr); }
+    HANDLE get() const noexcept { return h_; }
+    bool valid() const noexcept { return h_ && h_ != INVALID_HANDLE_VALUE; }
+    explicit operator bool() const noexcept { return valid(); }
+
+private:
+    HANDLE h_;
+};
+
+class UniqueRegKey {
+public:
+    explicit UniqueRegKey(HKEY k = nullptr) noexcept : k_(k) {}
+    UniqueRegKey(UniqueRegKey &&o) noexcept : k_(std::exchange(o.k_, nullptr)) {}
+    UniqueRegKey(const UniqueRegKey &) = delete;
+    UniqueRegKey &operator=(const UniqueRegKey &) = delete;
+    ~UniqueRegKey() { reset(); }
+
+    void reset(HKEY k = nullptr) noexcept
+    {
+        if (k_)
+            RegCloseKey(k_);
+        k_ = k;
+    }
+    HKEY get() const noexcept { return k_; }
+    HKEY *put() noexcept
+    {
+        reset();
+        return &k_;
+    }
+    explicit operator bool() const noexcept { return k_ != nullptr; }
+
+private:
+    HKEY k_;
+};
+
+// A mapped view of a file mapping.
+class UniqueMapView {
+public:
+    explicit UniqueMapView(void *v = nullptr) noexcept : v_(v) {}
+    UniqueMapView(UniqueMapView &&o) noexcept : v_(std::exchange(o.v_, nullptr)) {}
+    UniqueMapView(const UniqueMapView &) = delete;
+    UniqueMapView &operator=(const UniqueMapView &) = delete;
+    ~UniqueMapView() { reset(); }
+
+    void reset(void *v = nullptr) noexcept
+    {
+        if (v_)
+            UnmapViewOfFile(v_);
+        v_ = v;
+    }
+    void *get() const noexcept { return v_; }
+    explicit operator bool() const noexcept { return v_ != nullptr; }
+
+private:
+    void *v_;
+};
+
+// Memory that a system call handed out with LocalAlloc (FormatMessage ...).
+class UniqueLocalMem {
+public:
+    explicit UniqueLocalMem(HLOCAL m = nullptr) noexcept : m_(m) {}
+    UniqueLocalMem(const UniqueLocalMem &) = delete;
+    UniqueLocalMem &operator=(const UniqueLocalMem &) = delete;
+    ~UniqueLocalMem()
+    {
+        if (m_)
+            LocalFree(m_);
+    }
+    HLOCAL get() const noexcept { return m_; }
+    HLOCAL *put() noexcept { return &m_; }
+
+private:
+    HLOCAL m_;
+};
+
+// A security identifier from AllocateAndInitializeSid.
+class UniqueSid {
+public:
+    explicit UniqueSid(PSID s = nullptr) noexcept : s_(s) {}
+    UniqueSid(const UniqueSid &) = delete;
+    UniqueSid &operator=(const UniqueSid &) = delete;
+    ~UniqueSid()
+    {
+        if (s_)
+            FreeSid(s_);
+    }
+    PSID get() const noexcept { return s_; }
+    PSID *put() noexcept { return &s_; }
+
+private:
+    PSID s_;
+};
+
+// Holds a critical section entered for the scope.
+class CriticalSectionLock {
+public:
+    explicit CriticalSectionLock(CRITICAL_SECTION &cs) noexcept : cs_(cs) { EnterCriticalSection(&cs_); }
+    CriticalSectionLock(const CriticalSectionLock &) = delete;
+    CriticalSectionLock &operator=(const CriticalSectionLock &) = delete;
+    ~CriticalSectionLock() { LeaveCriticalSection(&cs_); }
+
+private:
+    CRITICAL_SECTION &cs_;
+};

@@ -1,0 +1,417 @@
+/*
+ * SimDriver.c - the simulated kernel driver: one image that creates the
+ * devices of every driver name of the device family and a control device
+ * for tests, and dispatches their requests.
+ *
+ * Dispatch is serialised by Wine (one thread per driver host), so no
+ * dispatch routine may block. All state lives in one block of non-paged
+ * pool and is guarded by one spin lock all the same.
+ */
+#include "SimDriver.h"
+
+#define SIM_POOL_TAG 0x6D536B5Au /* "ZkSm" */
+
+/* Not declared by the DDK headers at hand. */
+NTKERNELAPI PEPROCESS NTAPI IoGetRequestorProcess(PIRP irp);
+
+static const WCHAR *const kDriverNames[SIM_DRIVER_COUNT] = {
+    L"zeko_simctl", L"vokrcan", L"zeko_isa", L"zeko_dng", L"zeko_pci",
+    L"zeko_usb", L"zeko_pccard", L"zeko_virtual", L"zeko_lan", L"rtq_can",
+};
+
+typedef struct SimCapture {
+    ULONG count;
+    ULONG inLength;
+    ULONG outLength;
+    ULONG captured;
+    UCHAR data[SIM_CAPTURE_MAX];
+} SimCapture;
+
+typedef struct SimDriverState {
+    BOOLEAN        present;
+    ULONG          handshakeMode;
+    SimDriverStats stats;
+    SimCapture     captures[SIM_FN_SLOTS];
+} SimDriverState;
+
+#define SIM_SCRIPT_QUEUE 64
+
+typedef struct SimState {
+    SimDriverState   drivers[SIM_DRIVER_COUNT];
+    SimScriptedReply scripts[SIM_SCRIPT_QUEUE];
+    ULONG            scriptCount;
+} SimState;
+
+static KSPIN_LOCK     g_lock;
+static SimState      *g_state;
+static PDEVICE_OBJECT g_devices[SIM_DRIVER_COUNT];
+
+void SimLock(KIRQL *irql) { KeAcquireSpinLock(&g_lock, irql); }
+void SimUnlock(KIRQL irql) { KeReleaseSpinLock(&g_lock, irql); }
+
+static void ResetStats(void)
+{
+    ULONG d;
+    for (d = 0; d < SIM_DRIVER_COUNT; d++) {
+        ULONG open = g_state->drivers[d].stats.openHandles;
+        RtlZeroMemory(&g_state->drivers[d].stats, sizeof(g_state->drivers[d].stats));
+        RtlZeroMemory(g_state->drivers[d].captures, sizeof(g_state->drivers[d].captures));
+        g_state->drivers[d].stats.openHandles = open;  /* handles stay open */
+    }
+}
+
+static void ResetAll(void)
+{
+    ULONG d;
+    ResetStats();
+    for (d = 0; d < SIM_DRIVER_COUNT; d++) {
+        g_state->drivers[d].present = TRUE;
+        g_state->drivers[d].handshakeMode = SIM_HANDSHAKE_ACCEPT;
+    }
+    g_state->scriptCount = 0;
+    SimModelReset();
+}
+
+static NTSTATUS Complete(PIRP irp, NTSTATUS status, ULONG_PTR information)
+{
+    irp->IoStatus.Status = status;
+    irp->IoStatus.Information = NT_SUCCESS(status) ? information : 0;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return status;
+}
+
+static ULONG DeviceDriver(PDEVICE_OBJECT device)
+{
+    return ((SimDeviceExtension *)device->DeviceExtension)->driver;
+}
+
+static NTSTATUS DispatchCreate(PDEVICE_OBJECT device, PIRP irp)
+{
+    PIO_STACK_LOCATION stack = IoGetCurrentIrpStackLocation(irp);
+    ULONG driver = DeviceDriver(device);
+    SimHandle *handle;
+    KIRQL irql;
+
+    SimLock(&irql);
+    if (driver != 0 && !g_state->drivers[driver].present) {
+        g_state->drivers[driver].stats.refusedOpens++;
+        SimUnlock(irql);
+        return Complete(irp, STATUS_OBJECT_NAME_NOT_FOUND, 0);
+    }
+    SimUnlock(irql);
+
+    handle = ExAllocatePoolWithTag(NonPagedPool, sizeof(*handle), SIM_POOL_TAG);
+    if (!handle)
+        return Complete(irp, STATUS_INSUFFICIENT_RESOURCES, 0);
+    handle->driver = driver;
+    handle->processId = (ULONG)(ULONG_PTR)PsGetProcessId(IoGetRequestorProcess(irp));
+    stack->FileObject->FsContext = handle;
+
+    SimLock(&irql);
+    g_state->drivers[driver].stats.openHandles++;
+    g_state->drivers[driver].stats.createCount++;
+    SimUnlock(irql);
+    return Complete(irp, STATUS_SUCCESS, 0);
+}
+
+/* Wine sends CLOSE (never CLEANUP) when a handle closes, also when its
+ * process ends without closing it. */
+static NTSTATUS DispatchClose(PDEVICE_OBJECT device, PIRP irp)
+{
+    PIO_STACK_LOCATION stack = IoGetCurrentIrpStackLocation(irp);
+    SimHandle *handle = stack->FileObject->FsContext;
+    ULONG driver = DeviceDriver(device);
+    KIRQL irql;
+
+    if (handle) {
+        SimLock(&irql);
+        if (g_state->drivers[driver].stats.openHandles)
+            g_state->drivers[driver].stats.openHandles--;
+        if (driver != 0)
+            SimModelHandleClosed(driver, handle);
+        SimUnlock(irql);
+        stack->FileObject->FsContext = NULL;
+        ExFreePoolWithTag(handle, SIM_POOL_TAG);
+    }
+    return Complete(irp, STATUS_SUCCESS, 0);
+}
+
+static NTSTATUS ControlRequest(ULONG function, const UCHAR *in, ULONG inLength,
+                               UCHAR *out, ULONG outLength, ULONG_PTR *information)
+{
+    *information = 0;
+    switch (function) {
+    case SIMCTL_FN_RESET:
+        ResetAll();
+        return STATUS_SUCCESS;
+    case SIMCTL_FN_SET_DRIVERS: {
+        const SimSetDrivers *request = (const SimSetDrivers *)in;
+        ULONG d;
+        if (inLength < sizeof(*request))
+            return STATUS_INVALID_PARAMETER;
+        for (d = 1; d < SIM_DRIVER_COUNT; d++)
+            g_state->drivers[d].present = (request->presentMask >> d) & 1;
+        return STATUS_SUCCESS;
+    }
+    case SIMCTL_FN_SET_HANDSHAKE: {
+        const SimSetHandshake *request = (const SimSetHandshake *)in;
+        if (inLength < sizeof(*request) || request->driver == 0 ||
+            request->driver >= SIM_DRIVER_COUNT || request->mode > SIM_HANDSHAKE_NO_BYTES)
+            return STATUS_INVALID_PARAMETER;
+        g_state->drivers[request->driver].handshakeMode = request->mode;
+        return STATUS_SUCCESS;
+    }
+    case SIMCTL_FN_GET_STATS: {
+        const SimDriverSelector *request = (const SimDriverSelector *)in;
+        if (inLength < sizeof(*request) || request->driver >= SIM_DRIVER_COUNT ||
+            outLength < sizeof(SimDriverStats))
+            return STATUS_INVALID_PARAMETER;
+        RtlCopyMemory(out, &g_state->drivers[request->driver].stats, sizeof(SimDriverStats));
+        *information = sizeof(SimDriverStats);
+        return STATUS_SUCCESS;
+    }
+    case SIMCTL_FN_GET_LAST_REQUEST: {
+        const SimRequestSelector *request = (const SimRequestSelector *)in;
+        const SimCapture *capture;
+        if (inLength < sizeof(*request) || request->driver >= SIM_DRIVER_COUNT ||
+            request->function < ZEKO_FN_FIRST || request->function > ZEKO_FN_LAST ||
+            outLength < sizeof(SimCapturedRequest))
+            return STATUS_INVALID_PARAMETER;
+        capture = &g_state->drivers[request->driver].captures[request->function - ZEKO_FN_FIRST];
+        RtlCopyMemory(out, capture, sizeof(SimCapturedRequest));
+        *information = sizeof(SimCapturedRequest);
+        return STATUS_SUCCESS;
+    }
+    case SIMCTL_FN_SCRIPT_REPLY: {
+        const SimScriptedReply *request = (const SimScriptedReply *)in;
+        if (inLength < sizeof(*request) || request->length > SIM_SCRIPT_MAX ||
+            g_state->scriptCount >= SIM_SCRIPT_QUEUE)
+            return STATUS_INVALID_PARAMETER;
+        g_state->scripts[g_state->scriptCount++] = *request;
+        return STATUS_SUCCESS;
+    }
+    case SIMCTL_FN_CLEAR_STATS:
+        ResetStats();
+        return STATUS_SUCCESS;
+    default:
+        return SimModelControl(function, in, inLength, out, outLength, information);
+    }
+}
+
+/* Takes the first scripted reply queued for this request, if any. */
+static BOOLEAN TakeScript(ULONG driver, ULONG function, SimScriptedReply *script)
+{
+    ULONG i;
+    for (i = 0; i < g_state->scriptCount; i++) {
+        if (g_state->scripts[i].driver == driver && g_state->scripts[i].function == function) {
+            *script = g_state->scripts[i];
+            for (; i + 1 < g_state->scriptCount; i++)
+                g_state->scripts[i] = g_state->scripts[i + 1];
+            g_state->scriptCount--;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+static NTSTATUS Handshake(SimDriverState *state, UCHAR *out, ULONG outLength, ULONG_PTR *information)
+{
+    state->stats.handshakes++;
+    RtlZeroMemory(out, outLength);
+    switch (state->handshakeMode) {
+    case SIM_HANDSHAKE_BAD_STATUS:
+        if (outLength >= 4)
+            *(ULONG *)out = 0x200;
+        *information = outLength;
+        break;
+    case SIM_HANDSHAKE_NO_BYTES:
+        *information = 0;
+        break;
+    default:
+        *information = outLength;
+        break;
+    }
+    return STATUS_SUCCESS;
+}
+
+static NTSTATUS DriverRequest(ULONG driver, SimHandle *handle, ULONG function,
+                              const UCHAR *in, ULONG inLength,
+                              UCHAR *out, ULONG outLength, ULONG_PTR *information)
+{
+    SimDriverState *state = &g_state->drivers[driver];
+    SimScriptedReply script;
+    SimCapture *capture;
+
+    *information = 0;
+    if (function < ZEKO_FN_FIRST || function > ZEKO_FN_LAST)
+        return STATUS_INVALID_DEVICE_REQUEST;
+
+    if (function == ZEKO_FN_GET_DRIVER_PARAM && inLength >= sizeof(ZekoDriverParamQuery)) {
+        const ZekoDriverParamQuery *query = (const ZekoDriverParamQuery *)in;
+        if (query->word == ZEKO_HANDSHAKE_WORD && query->param == ZEKO_DRIVER_PARAM_HANDSHAKE)
+            return Handshake(state, out, outLength, information);
+    }
+
+    state->stats.requests[function - ZEKO_FN_FIRST]++;
+    capture = &state->captures[function - ZEKO_FN_FIRST];
+    capture->count++;
+    capture->inLength = inLength;
+    capture->outLength = outLength;
+    capture->captured = inLength < SIM_CAPTURE_MAX ? inLength : SIM_CAPTURE_MAX;
+    RtlZeroMemory(capture->data, sizeof(capture->data));
+    RtlCopyMemory(capture->data, in, capture->captured);
+
+    if (TakeScript(driver, function, &script)) {
+        ULONG length = script.length < outLength ? script.length : outLength;
+        RtlZeroMemory(out, outLength);
+        RtlCopyMemory(out, script.reply, length);
+        *information = script.information < outLength ? script.information : outLength;
+        return script.ntStatus;
+    }
+    return SimModelRequest(driver, handle, function, in, inLength, out, outLength, information);
+}
+
+static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
+{
+    PIO_STACK_LOCATION stack = IoGetCurrentIrpStackLocation(irp);
+    ULONG code = stack->Parameters.DeviceIoControl.IoControlCode;
+    ULONG inLength = stack->Parameters.DeviceIoControl.InputBufferLength;
+    ULONG outLength = stack->Parameters.DeviceIoControl.OutputBufferLength;
+    UCHAR *buffer = irp->AssociatedIrp.SystemBuffer;
+    ULONG driver = DeviceDriver(device);
+    ULONG function = (code >> 2) & 0xFFF;
+    UCHAR small[1024];
+    UCHAR *in = small;
+    ULONG_PTR information = 0;
+    NTSTATUS status;
+    KIRQL irql;
+
+    if (((code >> 16) & 0xFFFF) != 0x22 || (code & 3) != METHOD_BUFFERED)
+        return Complete(irp, STATUS_INVALID_DEVICE_REQUEST, 0);
+
+    /* Input and output share the system buffer: keep a copy of the input
+     * so that a reply can be built in place. */
+    if (inLength > sizeof(small)) {
+        in = ExAllocatePoolWithTag(NonPagedPool, inLength, SIM_POOL_TAG);
+        if (!in)
+            return Complete(irp, STATUS_INSUFFICIENT_RESOURCES, 0);
+    }
+    if (inLength)
+        RtlCopyMemory(in, buffer, inLength);
+
+    SimLock(&irql);
+    if (driver == 0) {
+        status = function >= 0x900 ? ControlRequest(function - 0x900, in, inLength, buffer,
+                                                    outLength, &information)
+                                   : STATUS_INVALID_DEVICE_REQUEST;
+    } else {
+        status = DriverRequest(driver, stack->FileObject->FsContext, function, in, inLength,
+                               buffer, outLength, &information);
+    }
+    SimUnlock(irql);
+
+    if (in != small)
+        ExFreePoolWithTag(in, SIM_POOL_TAG);
+    if (information > outLength)
+        information = outLength;
+    return Complete(irp, status, information);
+}
+
+static NTSTATUS DispatchOther(PDEVICE_OBJECT device, PIRP irp)
+{
+    (void)device;
+    return Complete(irp, STATUS_SUCCESS, 0);
+}
+
+static void LinkName(ULONG driver, UNICODE_STRING *link, WCHAR *buffer, USHORT size)
+{
+    RtlZeroMemory(buffer, size);
+    link->Buffer = buffer;
+    link->Length = 0;
+    link->MaximumLength = size;
+    RtlAppendUnicodeToString(link, L"\\??\\");
+    RtlAppendUnicodeToString(link, kDriverNames[driver]);
+}
+
+static void DriverUnload(PDRIVER_OBJECT driverObject)
+{
+    ULONG d;
+    WCHAR buffer[64];
+    UNICODE_STRING link;
+    (void)driverObject;
+    for (d = 0; d < SIM_DRIVER_COUNT; d++) {
+        if (!g_devices[d])
+            continue;
+        LinkName(d, &link, buffer, sizeof(buffer));
+        IoDeleteSymbolicLink(&link);
+        IoDeleteDevice(g_devices[d]);
+        g_devices[d] = NULL;
+    }
+    if (g_state) {
+        ExFreePoolWithTag(g_state, SIM_POOL_TAG);
+        g_state = NULL;
+    }
+}
+
+static NTSTATUS CreateDriverDevice(PDRIVER_OBJECT driverObject, ULONG driver)
+{
+    WCHAR nameBuffer[64], linkBuffer[64];
+    UNICODE_STRING name, link;
+    PDEVICE_OBJECT device;
+    NTSTATUS status;
+
+    RtlZeroMemory(nameBuffer, sizeof(nameBuffer));
+    name.Buffer = nameBuffer;
+    name.Length = 0;
+    name.MaximumLength = sizeof(nameBuffer);
+    RtlAppendUnicodeToString(&name, L"\\Device\\");
+    RtlAppendUnicodeToString(&name, kDriverNames[driver]);
+
+    status = IoCreateDevice(driverObject, sizeof(SimDeviceExtension), &name,
+                            FILE_DEVICE_UNKNOWN, 0, FALSE, &device);
+    if (!NT_SUCCESS(status))
+        return status;
+    ((SimDeviceExtension *)device->DeviceExtension)->driver = driver;
+    device->Flags |= DO_BUFFERED_IO;
+    device->Flags &= ~DO_DEVICE_INITIALIZING;
+    g_devices[driver] = device;
+
+    LinkName(driver, &link, linkBuffer, sizeof(linkBuffer));
+    status = IoCreateSymbolicLink(&link, &name);
+    if (!NT_SUCCESS(status)) {
+        /* A link left behind by a crashed driver host survives it. */
+        IoDeleteSymbolicLink(&link);
+        status = IoCreateSymbolicLink(&link, &name);
+    }
+    return status;
+}
+
+NTSTATUS DriverEntry(PDRIVER_OBJECT driverObject, PUNICODE_STRING registryPath)
+{
+    ULONG d;
+    NTSTATUS status;
+    (void)registryPath;
+
+    KeInitializeSpinLock(&g_lock);
+    g_state = ExAllocatePoolWithTag(NonPagedPool, sizeof(SimState), SIM_POOL_TAG);
+    if (!g_state)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    RtlZeroMemory(g_state, sizeof(SimState));
+    ResetAll();
+
+    for (d = 0; d <= IRP_MJ_MAXIMUM_FUNCTION; d++)
+        driverObject->MajorFunction[d] = DispatchOther;
+    driverObject->MajorFunction[IRP_MJ_CREATE] = DispatchCreate;
+    driverObject->MajorFunction[IRP_MJ_CLOSE] = DispatchClose;
+    driverObject->MajorFunction[IRP_MJ_DEVICE_CONTROL] = DispatchDeviceControl;
+    driverObject->DriverUnload = DriverUnload;
+
+    for (d = 0; d < SIM_DRIVER_COUNT; d++) {
+        status = CreateDriverDevice(driverObject, d);
+        if (!NT_SUCCESS(status)) {
+            DriverUnload(driverObject);
+            return status;
+        }
+    }
+    return STATUS_SUCCESS;
+}
