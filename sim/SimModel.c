@@ -95,6 +95,28 @@ static void *ReplyRecord(UCHAR *out, ULONG outLength, ULONG size, ULONG_PTR *inf
     return out;
 }
 
+/* The smallest reply buffer of each function, checked before anything is
+ * done: a request that cannot be answered must change nothing. */
+static ULONG ReplySize(ULONG function)
+{
+    switch (function) {
+    case ZEKO_FN_READ:             return sizeof(ZekoReadReply);
+    case ZEKO_FN_WRITE_EX:         return sizeof(ZekoWriteExReply);
+    case ZEKO_FN_READ_EX:          return sizeof(ZekoReadExReplyHeader);
+    case ZEKO_FN_REGISTER_CLIENT:  return sizeof(ZekoRegisterClientReply);
+    case ZEKO_FN_CONNECT_TO_NET:   return sizeof(ZekoConnectToNetReply);
+    case ZEKO_FN_MSG2TEXT:         return sizeof(ZekoMsg2TextReply);
+    case ZEKO_FN_GET_HW_PARAM:
+    case ZEKO_FN_GET_NET_PARAM:
+    case ZEKO_FN_GET_CLIENT_PARAM:
+    case ZEKO_FN_GET_DRIVER_PARAM: return sizeof(ZekoParamReply);
+    case ZEKO_FN_VERSION_INFO:     return sizeof(ZekoVersionInfoReply);
+    case ZEKO_FN_GET_PARAM:
+    case ZEKO_FN_SET_PARAM:        return sizeof(ZekoParamErrorRecord);
+    default:                       return sizeof(ZekoStatusReply);
+    }
+}
+
 #define NEED_IN(type) \
     do { if (inLength < sizeof(type)) return STATUS_INVALID_PARAMETER; } while (0)
 
@@ -105,6 +127,8 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
     SimDriverModel *driver = &g_model->drivers[number];
     const ZekoHandleRequest *byHandle = (const ZekoHandleRequest *)in;
 
+    if (outLength < ReplySize(function))
+        return STATUS_BUFFER_TOO_SMALL;
     switch (function) {
     case ZEKO_FN_REGISTER_HARDWARE:
         NEED_IN(ZekoRegisterHardwareRequest);
