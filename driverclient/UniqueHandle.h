@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <utility>
 
 class UniqueHandle {
@@ -117,6 +118,28 @@ public:
 
 private:
     PSID s_;
+};
+
+// A C runtime stream (fopen, _wfsopen).
+class UniqueFile {
+public:
+    explicit UniqueFile(FILE *f = nullptr) noexcept : f_(f) {}
+    UniqueFile(UniqueFile &&o) noexcept : f_(std::exchange(o.f_, nullptr)) {}
+    UniqueFile(const UniqueFile &) = delete;
+    UniqueFile &operator=(const UniqueFile &) = delete;
+    ~UniqueFile() { reset(); }
+
+    void reset(FILE *f = nullptr) noexcept
+    {
+        if (f_)
+            std::fclose(f_);
+        f_ = f;
+    }
+    FILE *get() const noexcept { return f_; }
+    explicit operator bool() const noexcept { return f_ != nullptr; }
+
+private:
+    FILE *f_;
 };
 
 // Holds a critical section entered for the scope.
