@@ -44,9 +44,18 @@ std::wstring MessageFDToText(const CanMessageFD *message)
     std::wstring text = FormatWide(head.c_str(), static_cast<unsigned>(message->ID), dlc, length);
     if (type & ZEKO_MSGTYPE_RTR)
         return text + L"RTR";
-    if (length > 0)
-        text += L"Data=";
-    for (unsigned i = 0; i < length; ++i)
-        text += FormatWide(L"0x%02X ", static_cast<unsigned>(message->DATA[i]));
+    if (length == 0)
+        return text;
+    // "0x%02X " per byte, without a formatter call for each of up to 64.
+    static const wchar_t kHexDigits[] = L"0123456789ABCDEF";
+    text.reserve(text.size() + 5 + 5 * length);
+    text += L"Data=";
+    for (unsigned i = 0; i < length; ++i) {
+        const unsigned byte = message->DATA[i];
+        text += L"0x";
+        text += kHexDigits[byte >> 4];
+        text += kHexDigits[byte & 0xF];
+        text += L' ';
+    }
     return text;
 }
