@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "support/ChildProcess.h"
-#include "support/RegistryBlocks.h"
-#include "support/SimClient.h"
+#include "ChildProcess.h"
+#include "RegistryBlocks.h"
+#include "SimClient.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "api/ApiState.h"
 #include "api/GlobalObjects.h"
 #include "api/InstanceSlot.h"
-#include "support/RegistryBlocks.h"
+#include "RegistryBlocks.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "api/ApiState.h"
 #include "api/InstanceSlot.h"
-#include "support/ChildProcess.h"
-#include "support/RegistryBlocks.h"
-#include "support/SimClient.h"
+#include "ChildProcess.h"
+#include "RegistryBlocks.h"
+#include "SimClient.h"
 
 namespace {
 

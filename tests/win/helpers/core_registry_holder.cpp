@@ -14,9 +14,9 @@
 #include <windows.h>
 
 #include "api/ApiState.h"
-#include "support/ChildProcess.h"
+#include "ChildProcess.h"
 #include "api/GlobalObjects.h"
-#include "support/HelperArguments.h"
+#include "HelperArguments.h"
 #include "api/InstanceSlot.h"
 
 namespace {

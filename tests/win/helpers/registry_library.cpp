@@ -14,9 +14,9 @@
 
 #include <algorithm>
 
-#include "support/ChildProcess.h"
-#include "support/HelperArguments.h"
-#include "support/RegistryBlocks.h"
+#include "ChildProcess.h"
+#include "HelperArguments.h"
+#include "RegistryBlocks.h"
 #include "driverclient/UniqueHandle.h"
 
 namespace {
