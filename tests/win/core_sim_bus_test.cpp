@@ -7,8 +7,8 @@
 #include <cstring>
 #include <set>
 
-#include "support/RawDriver.h"
-#include "support/SimModelControl.h"
+#include "RawDriver.h"
+#include "SimModelControl.h"
 
 namespace {
 

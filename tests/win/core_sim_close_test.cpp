@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "support/RawDriver.h"
-#include "support/SimModelControl.h"
+#include "RawDriver.h"
+#include "SimModelControl.h"
 
 namespace {
 

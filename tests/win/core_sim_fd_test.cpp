@@ -4,8 +4,8 @@
 // CAN FD clients mix.
 #include <cstring>
 
-#include "support/RawDriver.h"
-#include "support/SimModelControl.h"
+#include "RawDriver.h"
+#include "SimModelControl.h"
 
 namespace {
 

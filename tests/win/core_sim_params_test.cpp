@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "support/RawDriver.h"
-#include "support/SimModelControl.h"
+#include "RawDriver.h"
+#include "SimModelControl.h"
 
 namespace {
 

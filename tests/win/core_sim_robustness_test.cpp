@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "support/RawDriver.h"
-#include "support/SimModelControl.h"
+#include "RawDriver.h"
+#include "SimModelControl.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/RawDriver.h"
+#include "RawDriver.h"
 
 int main(int argc, char **argv)
 {
