@@ -18,9 +18,7 @@ namespace {
 constexpr DeviceType kUsb = ZEKO_USB;
 constexpr DeviceType kMissing = 9;  // rtq_can: never opened in this process
 
-const std::string kDashes = "T [TID] ------------------------------------";
-
-std::string L(const std::string &text) { return "T [TID] " + text; }
+std::string L(const std::string &text) { return Masked(text); }
 std::string Usb(const std::string &text) { return L("zeko_usb: " + text); }
 
 ResultCode SetLevel(uint32_t level)
@@ -55,18 +53,10 @@ std::string ImageName()
 
 std::vector<std::string> StartBanner(int level, const std::string &continuedFrom = "")
 {
-    std::vector<std::string> lines = {kDashes, L("Mirvane v4.2.0.75 Debug Log start")};
-    if (!continuedFrom.empty())
-        lines.push_back(L("Continued from " + continuedFrom));
-    lines.push_back(L("Process id=" + std::to_string(GetCurrentProcessId()) + " (" + ImageName() +
-                      ")"));
-    lines.push_back(L("LogLevel=" + std::to_string(level)));
-    lines.push_back(L("DLL loaded statically"));
-    lines.push_back(kDashes);
-    return lines;
+    return ExpectedStartBanner(level, GetCurrentProcessId(), ImageName(), continuedFrom);
 }
 
-const std::vector<std::string> kEndBanner = {kDashes, L("Mirvane Debug Log end"), kDashes, ""};
+const std::vector<std::string> kEndBanner = ExpectedEndBanner();
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
 {

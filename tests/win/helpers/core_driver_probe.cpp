@@ -6,7 +6,7 @@
 //   core_driver_probe null-first         a null required pointer first
 //   core_driver_probe config             the settings that the first call read
 //   core_driver_probe open-first         ZEKO_OpenDevice twice
-//   core_driver_probe unlocked-first     ZEKO_RemoveAllMsgs, then ZEKO_Status
+//   core_driver_probe unlocked-first     ZEKO_RemoveAllMsgs, then ZEKO_Status twice
 //   core_driver_probe status N           ZEKO_Status N times
 //   core_driver_probe hold-mutex         takes the driver mutex and ends holding it
 //   core_driver_probe hold-mutex-until LOCKED RELEASE
@@ -50,6 +50,7 @@ int main(int argc, char **argv)
         return 2;
     const std::string command = argv[1];
     const DeviceType usb = ZEKO_USB;
+    std::printf("pid=%lu\n", GetCurrentProcessId());
 
     if (command == "null-first") {
         Print("null", ZEKO_RegisterNet(usb, 1, nullptr, 1, 0));
@@ -71,6 +72,7 @@ int main(int argc, char **argv)
         Print("second", ZEKO_OpenDevice(usb));
     } else if (command == "unlocked-first") {
         Print("removeAll", ZEKO_RemoveAllMsgs(usb, 1, 2));
+        Print("status", ZEKO_Status(usb, 1));
         Print("status", ZEKO_Status(usb, 1));
     } else if (command == "status" && argc >= 3) {
         for (int i = std::atoi(argv[2]); i > 0; --i)

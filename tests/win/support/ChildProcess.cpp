@@ -67,6 +67,25 @@ ChildResult RunChild(const std::wstring &program, const std::wstring &args, DWOR
     return result;
 }
 
+std::vector<std::string> OutputValues(const std::string &output, const std::string &key)
+{
+    std::vector<std::string> values;
+    const std::string prefix = key + "=";
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            values.push_back(line.substr(prefix.size()));
+        start = end + 1;
+    }
+    return values;
+}
+
 ChildProcess::ChildProcess(const std::wstring &program, const std::wstring &args)
 {
     PROCESS_INFORMATION info{};

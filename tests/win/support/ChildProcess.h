@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 struct ChildResult {
     DWORD exitCode = 0xFFFFFFFF;  // 0xFFFFFFFF: not started or timed out
@@ -18,6 +19,9 @@ std::wstring SiblingProgram(const wchar_t *name);
 // timeoutMs for its end, and returns its exit code and output.
 ChildResult RunChild(const std::wstring &program, const std::wstring &args,
                      DWORD timeoutMs = 30000);
+
+// The values of the "key=value" lines of a child's output, in order.
+std::vector<std::string> OutputValues(const std::string &output, const std::string &key);
 
 // A started child that the test ends or waits for itself.
 class ChildProcess {

@@ -115,6 +115,28 @@ std::vector<std::string> ReadLogLines(const std::wstring &path)
     return lines;
 }
 
+std::string Masked(const std::string &text) { return "T [TID] " + text; }
+
+std::vector<std::string> ExpectedStartBanner(int level, unsigned long pid, const std::string &image,
+                                             const std::string &continuedFrom)
+{
+    const std::string dashes(36, '-');
+    std::vector<std::string> lines = {Masked(dashes), Masked("Mirvane v4.2.0.75 Debug Log start")};
+    if (!continuedFrom.empty())
+        lines.push_back(Masked("Continued from " + continuedFrom));
+    lines.push_back(Masked("Process id=" + std::to_string(pid) + " (" + image + ")"));
+    lines.push_back(Masked("LogLevel=" + std::to_string(level)));
+    lines.push_back(Masked("DLL loaded statically"));
+    lines.push_back(Masked(dashes));
+    return lines;
+}
+
+std::vector<std::string> ExpectedEndBanner()
+{
+    const std::string dashes(36, '-');
+    return {Masked(dashes), Masked("Mirvane Debug Log end"), Masked(dashes), ""};
+}
+
 void DeleteMirvaneSettings(HKEY root) { RegDeleteTreeW(root, kMirvaneKey); }
 
 void SetMirvaneDword(HKEY root, const wchar_t *name, DWORD value)

@@ -32,6 +32,15 @@ bool FileExists(const std::wstring &path);
 // feed without its carriage return shows as a line "<LF without CR>".
 std::vector<std::string> ReadLogLines(const std::wstring &path);
 
+// A line as ReadLogLines gives it: "T [TID] " and the text.
+std::string Masked(const std::string &text);
+// The start banner of the log of process pid (image file name `image`),
+// with a "Continued from" line when continuedFrom is not empty.
+std::vector<std::string> ExpectedStartBanner(int level, unsigned long pid, const std::string &image,
+                                             const std::string &continuedFrom = "");
+// The end banner, with the empty line that ends it.
+std::vector<std::string> ExpectedEndBanner();
+
 // The driver client's settings key under a root (HKEY_CURRENT_USER or
 // HKEY_LOCAL_MACHINE of the test prefix).
 void DeleteMirvaneSettings(HKEY root);
