@@ -38,7 +38,11 @@ typedef TARNI_BYTE  TARNI_PARAMETER;
 typedef TARNI_BYTE  TARNI_DEVICE;
 
 #ifndef TARNI_API
-#  define TARNI_API __stdcall
+#  ifdef _WIN32
+#    define TARNI_API __stdcall
+#  else
+#    define TARNI_API
+#  endif
 #endif
 
 /* ------------------------------------------------------------------------
