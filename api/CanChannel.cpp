@@ -57,7 +57,7 @@ CanChannel::~CanChannel()
 
 void CanChannel::InitTraceWriter(uint8_t canFd)
 {
-    if (trace_.Running())
+    if (trace_.IsTracing())
         return;
     trace_.canFd = canFd;
     trace_.SetChannelHandle(TraceHandle(deviceType_, index_));
@@ -93,7 +93,7 @@ void CanChannel::SetDefaults()
     allowRemoteFrames_ = 1;
     busOffAutoReset_ = 0;
     receiveEnabled_ = 1;
-    if (!trace_.Running()) {
+    if (!trace_.IsTracing()) {
         trace_.sizeLimit = 10485760;
         trace_.canFd = 0;
         trace_.SetChannelHandle(0);
@@ -123,7 +123,7 @@ void CanChannel::Close()
         }
         Sleep(50);
     }
-    if (trace_.Running())
+    if (trace_.IsTracing())
         trace_.StopThread();
     if (clientHandle_ != 0)
         lastStatus_ = ZEKO_RemoveClient(deviceType_, clientHandle_);
