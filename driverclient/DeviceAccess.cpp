@@ -110,7 +110,7 @@ uint32_t LockApiMutex()
         g_driverMutexCreated = g_driverMutex != nullptr;
     }
     if (!g_driverMutex)
-        return 0xFFFFFFFFu;
+        return kApiMutexMissing;
     return WaitForSingleObject(g_driverMutex, INFINITE);
 }
 
@@ -160,25 +160,32 @@ bool DeviceRequest(HANDLE device, uint32_t function, const void *in, uint32_t in
     return true;
 }
 
-OperationFrame::OperationFrame(DeviceType d, const char *name)
-    : ready_(EnsureApiInit()), device_(GetDeviceHandle(d))
-{
-    if (device_ == INVALID_HANDLE_VALUE) {
-        if (DebugLogLevel >= 1)
-            DebugLogResult(d, name, ZEKO_ERROR_NODRIVER);
-    } else if (DebugLogLevel == 1) {
-        DebugLogLine(d, name);
-    }
-}
-
-ResultCode OperationFrame::Send(uint32_t function, const void *in, uint32_t inLength, void *out,
-                                uint32_t outLength, DWORD *returned) const
+ResultCode SendRequest(HANDLE device, uint32_t function, const void *in, uint32_t inLength,
+                       void *out, uint32_t outLength, DWORD *returned)
 {
     ResultCode failure = 0;
-    if (!DeviceRequest(device_, function, in, inLength, out, outLength, returned, &failure))
+    if (!DeviceRequest(device, function, in, inLength, out, outLength, returned, &failure))
         return failure;
     uint32_t status = 0;
     if (outLength >= sizeof(status))
         std::memcpy(&status, out, sizeof(status));
     return NtStatusToApiError(status);
+}
+
+HANDLE FindOperationDevice(DeviceType d, const char *name, NameLine nameLine)
+{
+    HANDLE device = GetDeviceHandle(d);
+    if (device == INVALID_HANDLE_VALUE) {
+        if (DebugLogLevel >= 1)
+            DebugLogResult(d, name, ZEKO_ERROR_NODRIVER);
+    } else if (DebugLogLevel == 1 || (nameLine == NameLine::AtEveryLevel && DebugLogLevel >= 1)) {
+        DebugLogLine(d, name);
+    }
+    return device;
+}
+
+ResultCode OperationFrame::Send(uint32_t function, const void *in, uint32_t inLength, void *out,
+                                uint32_t outLength, DWORD *returned) const
+{
+    return SendRequest(device_, function, in, inLength, out, outLength, returned);
 }

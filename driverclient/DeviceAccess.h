@@ -22,6 +22,7 @@ void CreateApiMutex();
 // when the mutex does not exist (the operation then runs unlocked).
 uint32_t LockApiMutex();
 void UnlockApiMutex(uint32_t waitResult);
+constexpr uint32_t kApiMutexMissing = 0xFFFFFFFFu;
 
 // Reads the debug-log settings on the first call.
 bool EnsureApiInit();
@@ -33,7 +34,7 @@ ResultCode NtStatusToApiError(uint32_t status);
 // 0 when the device of driver d is open (opening it), else 0x200.
 ResultCode ZEKO_OpenDevice(DeviceType d);
 
-// Holds the driver mutex for the scope (wait and its paired release).
+// Holds the driver mutex for the scope (one wait, its paired release).
 class DriverMutexHold {
 public:
     DriverMutexHold() : wait_(LockApiMutex()) {}
@@ -45,31 +46,65 @@ private:
     uint32_t wait_;
 };
 
-// Frame steps 3 to 5 and 11 of an operation named `name` on driver d: the
-// one-time initialisation, the driver mutex and the device look-up. When
-// the device is missing, the device-missing line is written and device()
-// is invalid: the operation answers 0x200.
+// The one-time initialisation, then the driver mutex for the scope (or,
+// for the one operation that runs unlocked, no mutex at all).
+enum class FrameLock { DriverMutex, None };
+class DriverSection {
+public:
+    explicit DriverSection(FrameLock lock = FrameLock::DriverMutex)
+        : ready_(EnsureApiInit()), wait_(lock == FrameLock::DriverMutex ? LockApiMutex()
+                                                                         : kApiMutexMissing)
+    {
+    }
+    DriverSection(const DriverSection &) = delete;
+    DriverSection &operator=(const DriverSection &) = delete;
+    ~DriverSection() { UnlockApiMutex(wait_); }
+
+private:
+    bool ready_;  // EnsureApiInit ran first (it always returns true)
+    uint32_t wait_;
+};
+
+// Which debug-log line names the operation: its name at level 1 (levels 2
+// and 3 write "-Enter" and "-Leave" lines instead), or its name at every
+// level (an operation without "-Enter" and "-Leave" lines).
+enum class NameLine { AtLevel1, AtEveryLevel };
+
+// The device of an operation named `name` on driver d, followed by its name
+// line; the invalid handle after the device-missing line.
+HANDLE FindOperationDevice(DeviceType d, const char *name, NameLine nameLine);
+
+// The whole frame of an operation: initialisation, mutex, device look-up
+// and name line on construction, the release on destruction. Without a
+// device the operation answers 0x200.
 class OperationFrame {
 public:
-    OperationFrame(DeviceType d, const char *name);
-    OperationFrame(const OperationFrame &) = delete;
-    OperationFrame &operator=(const OperationFrame &) = delete;
+    OperationFrame(DeviceType d, const char *name, FrameLock lock = FrameLock::DriverMutex,
+                   NameLine nameLine = NameLine::AtLevel1)
+        : section_(lock), device_(FindOperationDevice(d, name, nameLine))
+    {
+    }
 
     bool HasDevice() const { return device_ != INVALID_HANDLE_VALUE; }
     HANDLE device() const { return device_; }
 
-    // One request; the result of frame step 9 when the reply's status word
-    // is at its offset 0 (system error with bit 31 when the request fails).
+    // One request; the result when the reply's status word is at its
+    // offset 0 (see SendRequest).
     ResultCode Send(uint32_t function, const void *in, uint32_t inLength, void *out,
                     uint32_t outLength, DWORD *returned = nullptr) const;
 
 private:
-    bool ready_;  // EnsureApiInit ran (it always returns true)
-    DriverMutexHold mutex_;
+    DriverSection section_;
     HANDLE device_;
 };
 
-// The request alone, with its result as GetLastError() | 0x80000000 on
-// failure: true when DeviceIoControl succeeded.
+// The request alone: true when DeviceIoControl succeeded; otherwise false
+// with GetLastError() | 0x80000000 in *failure. *returned (if given) gets
+// the number of bytes returned.
 bool DeviceRequest(HANDLE device, uint32_t function, const void *in, uint32_t inLength,
                    void *out, uint32_t outLength, DWORD *returned, ResultCode *failure);
+
+// DeviceRequest, then NtStatusToApiError of the u32 status word at the
+// start of the reply.
+ResultCode SendRequest(HANDLE device, uint32_t function, const void *in, uint32_t inLength,
+                       void *out, uint32_t outLength, DWORD *returned = nullptr);

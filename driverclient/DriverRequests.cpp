@@ -1,10 +1,29 @@
-// DriverRequests.cpp - the driver operations, each one request in the frame
-// of DeviceAccess. Records are built zero-filled on the stack.
+// DriverRequests.cpp - the operations on the driver's objects: hardware,
+// nets and clients (registration, removal, reset, status, connection,
+// client filter) and the driver's version text. Each is one request in the
+// frame of DeviceAccess; records are built zero-filled on the stack.
 #include "driverclient/DriverClient.h"
+
+#include <cstring>
 
 #include "driverclient/DebugLog.h"
 
 namespace {
+
+// A name of at most 20 characters; the field always ends with a zero byte.
+void CopyNameField(char (&field)[ZEKO_NAME_FIELD_SIZE], const char *name)
+{
+    size_t length = strnlen(name, ZEKO_NAME_FIELD_SIZE - 1);
+    std::memcpy(field, name, length);
+    field[length] = '\0';
+}
+
+// The "-Leave" line of an operation without an output of its own.
+void LeaveLine(DeviceType d, const char *name, ResultCode result)
+{
+    if (DebugLogLevel >= 2)
+        DebugLogLeave(d, name, result);
+}
 
 // The status-only operations on one handle byte.
 ResultCode HandleOperation(DeviceType d, uint32_t function, const char *name,
@@ -19,12 +38,69 @@ ResultCode HandleOperation(DeviceType d, uint32_t function, const char *name,
     request.handle = handle;
     ZekoStatusReply reply{};
     ResultCode result = frame.Send(function, &request, sizeof(request), &reply, sizeof(reply));
-    if (DebugLogLevel >= 2)
-        DebugLogLeave(d, name, result);
+    LeaveLine(d, name, result);
     return result;
 }
 
 }  // namespace
+
+ResultCode ZEKO_RegisterHardware(DeviceType d, uint8_t hw, uint16_t driverNo, uint16_t busID,
+                                 uint32_t portBase, uint16_t intNo)
+{
+    static const char *const name = "ZEKO_RegisterHardware";
+    OperationFrame frame(d, name);
+    if (!frame.HasDevice())
+        return ZEKO_ERROR_NODRIVER;
+    if (DebugLogLevel >= 2)
+        DebugLogPrintf(d,
+                       "ZEKO_RegisterHardware -Enter  hw=%d, driverNo=%u, busID=%u, portBase=%u, "
+                       "intNo=%u",
+                       static_cast<int>(hw), static_cast<unsigned>(driverNo),
+                       static_cast<unsigned>(busID), static_cast<unsigned>(portBase),
+                       static_cast<unsigned>(intNo));
+    ZekoRegisterHardwareRequest request{};
+    request.hw = hw;
+    request.driverNo = driverNo;
+    request.busId = busID;
+    request.portBase = portBase;
+    request.intNo = intNo;
+    ZekoStatusReply reply{};
+    ResultCode result = frame.Send(ZEKO_FN_REGISTER_HARDWARE, &request, sizeof(request), &reply,
+                                   sizeof(reply));
+    LeaveLine(d, name, result);
+    return result;
+}
+
+ResultCode ZEKO_RegisterNet(DeviceType d, uint8_t net, const char *netName, uint8_t hw,
+                            uint16_t btr0btr1)
+{
+    static const char *const name = "ZEKO_RegisterNet";
+    if (!netName)
+        return ZEKO_ERROR_ILLPARAMVAL;
+    OperationFrame frame(d, name);
+    if (!frame.HasDevice())
+        return ZEKO_ERROR_NODRIVER;
+    if (DebugLogLevel >= 2)
+        DebugLogPrintf(d, "ZEKO_RegisterNet -Enter  hNet=%u, name=%s, hHw=%u, BTR0BTR1=%u",
+                       static_cast<unsigned>(net), netName, static_cast<unsigned>(hw),
+                       static_cast<unsigned>(btr0btr1));
+    ZekoRegisterNetRequest request{};
+    request.net = net;
+    CopyNameField(request.name, netName);
+    request.hw = hw;
+    request.btr0btr1 = btr0btr1;
+    ZekoStatusReply reply{};
+    ResultCode result =
+        frame.Send(ZEKO_FN_REGISTER_NET, &request, sizeof(request), &reply, sizeof(reply));
+    LeaveLine(d, name, result);
+    return result;
+}
+
+ResultCode ZEKO_RemoveNet(DeviceType d, uint8_t net)
+{
+    return HandleOperation(d, ZEKO_FN_REMOVE_NET, "ZEKO_RemoveNet", "ZEKO_RemoveNet -Enter  net=%u",
+                           net);
+}
 
 ResultCode ZEKO_Status(DeviceType d, uint8_t hw)
 {
@@ -49,14 +125,123 @@ ResultCode ZEKO_ResetClient(DeviceType d, uint8_t client)
                            "ZEKO_ResetClient -Enter  client=%u", client);
 }
 
-ResultCode ZEKO_RemoveNet(DeviceType d, uint8_t net)
+ResultCode ZEKO_RegisterClient(DeviceType d, const char *clientName, int32_t wnd, uint8_t *client)
 {
-    return HandleOperation(d, ZEKO_FN_REMOVE_NET, "ZEKO_RemoveNet", "ZEKO_RemoveNet -Enter  net=%u",
-                           net);
+    static const char *const name = "ZEKO_RegisterClient";
+    if (!clientName)
+        return ZEKO_ERROR_ILLPARAMVAL;
+    OperationFrame frame(d, name);
+    if (!frame.HasDevice())
+        return ZEKO_ERROR_NODRIVER;
+    if (DebugLogLevel >= 2)
+        DebugLogPrintf(d, "ZEKO_RegisterClient -Enter  name=%s, wnd=%u", clientName,
+                       static_cast<unsigned>(wnd));
+    ZekoRegisterClientRequest request{};
+    CopyNameField(request.name, clientName);
+    request.wnd = wnd;
+    ZekoRegisterClientReply reply{};
+    ResultCode result =
+        frame.Send(ZEKO_FN_REGISTER_CLIENT, &request, sizeof(request), &reply, sizeof(reply));
+    if (result == ZEKO_ERROR_OK) {
+        if (client)
+            *client = reply.client;
+        if (DebugLogLevel >= 2)
+            DebugLogPrintf(d, "ZEKO_RegisterClient -Leave  OK, client=%u",
+                           static_cast<unsigned>(reply.client));
+    } else {
+        LeaveLine(d, name, result);
+    }
+    return result;
+}
+
+ResultCode ZEKO_ConnectToNet(DeviceType d, uint8_t client, const char *netName, uint8_t *net)
+{
+    static const char *const name = "ZEKO_ConnectToNet";
+    if (!netName)
+        return ZEKO_ERROR_ILLPARAMVAL;
+    OperationFrame frame(d, name);
+    if (!frame.HasDevice())
+        return ZEKO_ERROR_NODRIVER;
+    if (DebugLogLevel >= 2)
+        DebugLogPrintf(d, "ZEKO_ConnectToNet -Enter  client=%u, netName=%s",
+                       static_cast<unsigned>(client), netName);
+    ZekoConnectToNetRequest request{};
+    request.client = client;
+    CopyNameField(request.netName, netName);
+    ZekoConnectToNetReply reply{};
+    ResultCode result =
+        frame.Send(ZEKO_FN_CONNECT_TO_NET, &request, sizeof(request), &reply, sizeof(reply));
+    if (result == ZEKO_ERROR_OK) {
+        if (net)
+            *net = reply.net;
+        if (DebugLogLevel >= 2)
+            DebugLogPrintf(d, "ZEKO_ConnectToNet -Leave  OK, net=%u",
+                           static_cast<unsigned>(reply.net));
+    } else {
+        LeaveLine(d, name, result);
+    }
+    return result;
 }
 
 ResultCode ZEKO_RemoveClient(DeviceType d, uint8_t client)
 {
     return HandleOperation(d, ZEKO_FN_REMOVE_CLIENT, "ZEKO_RemoveClient",
                            "ZEKO_RemoveClient -Enter  client=%u", client);
+}
+
+ResultCode ZEKO_SetClientFilter(DeviceType d, uint8_t client, uint8_t net, uint32_t extended,
+                                uint32_t accCode, uint32_t accMask)
+{
+    static const char *const name = "ZEKO_SetClientFilter";
+    OperationFrame frame(d, name);
+    if (!frame.HasDevice())
+        return ZEKO_ERROR_NODRIVER;
+    if (DebugLogLevel >= 2)
+        DebugLogPrintf(d,
+                       "ZEKO_SetClientFilter -Enter  client=%u, net=%u, extended=%d, accCode=%Xh, "
+                       "accMask=%Xh",
+                       static_cast<unsigned>(client), static_cast<unsigned>(net),
+                       static_cast<int>(extended), accCode, accMask);
+    ZekoSetClientFilterRequest request{};
+    request.client = client;
+    request.net = net;
+    request.extended = extended;
+    request.accCode = accCode;
+    request.accMask = accMask;
+    ZekoStatusReply reply{};
+    ResultCode result =
+        frame.Send(ZEKO_FN_SET_CLIENT_FILTER, &request, sizeof(request), &reply, sizeof(reply));
+    LeaveLine(d, name, result);
+    return result;
+}
+
+ResultCode ZEKO_VersionInfo(DeviceType d, char *text, uint16_t length)
+{
+    static const char *const name = "ZEKO_VersionInfo";
+    if (!text)
+        return ZEKO_ERROR_ILLPARAMVAL;
+    OperationFrame frame(d, name);
+    if (!frame.HasDevice())
+        return ZEKO_ERROR_NODRIVER;
+    if (DebugLogLevel >= 2)
+        DebugLogLine(d, "ZEKO_VersionInfo -Enter");
+    ZekoVersionInfoRequest request{};
+    ZekoVersionInfoReply reply{};
+    ResultCode result =
+        frame.Send(ZEKO_FN_VERSION_INFO, &request, sizeof(request), &reply, sizeof(reply));
+    if (result == ZEKO_ERROR_OK) {
+        // A length of 0 leaves no room even for the terminator.
+        if (length > 0) {
+            size_t copied = strnlen(reply.text, sizeof(reply.text));
+            if (copied > static_cast<size_t>(length - 1))
+                copied = length - 1;
+            std::memcpy(text, reply.text, copied);
+            text[copied] = '\0';
+        }
+        if (DebugLogLevel >= 2)
+            DebugLogPrintf(d, "ZEKO_VersionInfo -Leave  OK, version=%s", length > 0 ? text : "");
+    } else {
+        LeaveLine(d, name, result);
+    }
+    return result;
 }

@@ -142,20 +142,26 @@ const char *FillSetValue(ParamKind kind, uint64_t value, uint32_t &number, uint8
 }
 
 // ZEKO_SetClientParam passes a receive event through the system's
-// OpenVxDHandle where one exists (not in 64-bit kernel32).
-uint64_t TranslateReceiveEvent(uint64_t value)
+// OpenVxDHandle where one exists (64-bit kernel32 has none). Looked up once;
+// the module stays loaded.
+using OpenVxDHandleFn = HANDLE(WINAPI *)(HANDLE);
+OpenVxDHandleFn FindOpenVxDHandle()
 {
-    using OpenVxDHandleFn = HANDLE(WINAPI *)(HANDLE);
     wchar_t path[MAX_PATH];
     UINT length = GetSystemDirectoryW(path, MAX_PATH);
     if (length == 0 || length + 14 >= MAX_PATH)
-        return value;
+        return nullptr;
     std::wcscpy(path + length, L"\\kernel32.dll");
-    HMODULE kernel = LoadLibraryW(path);  // not released
+    HMODULE kernel = LoadLibraryW(path);
     if (!kernel)
-        return value;
-    auto open = reinterpret_cast<OpenVxDHandleFn>(
+        return nullptr;
+    return reinterpret_cast<OpenVxDHandleFn>(
         reinterpret_cast<void *>(GetProcAddress(kernel, "OpenVxDHandle")));
+}
+
+uint64_t TranslateReceiveEvent(uint64_t value)
+{
+    static const OpenVxDHandleFn open = FindOpenVxDHandle();
     if (!open)
         return value;
     return reinterpret_cast<uintptr_t>(open(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value))));

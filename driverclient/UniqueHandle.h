@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <utility>
 
 class UniqueHandle {
@@ -119,6 +120,28 @@ private:
     PSID s_;
 };
 
+// A C runtime stream (fopen, _wfsopen).
+class UniqueFile {
+public:
+    explicit UniqueFile(FILE *f = nullptr) noexcept : f_(f) {}
+    UniqueFile(UniqueFile &&o) noexcept : f_(std::exchange(o.f_, nullptr)) {}
+    UniqueFile(const UniqueFile &) = delete;
+    UniqueFile &operator=(const UniqueFile &) = delete;
+    ~UniqueFile() { reset(); }
+
+    void reset(FILE *f = nullptr) noexcept
+    {
+        if (f_)
+            std::fclose(f_);
+        f_ = f;
+    }
+    FILE *get() const noexcept { return f_; }
+    explicit operator bool() const noexcept { return f_ != nullptr; }
+
+private:
+    FILE *f_;
+};
+
 // Holds a critical section entered for the scope.
 class CriticalSectionLock {
 public:
@@ -129,4 +152,28 @@ public:
 
 private:
     CRITICAL_SECTION &cs_;
+};
+
+// Holds a named mutex for the scope, waiting without time limit. A wait
+// that reports an abandoned mutex counts as taken: its owner died, and the
+// data it guards is whole records only.
+class MutexLock {
+public:
+    explicit MutexLock(HANDLE mutex) noexcept : mutex_(mutex)
+    {
+        DWORD wait = WaitForSingleObject(mutex_, INFINITE);
+        held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    }
+    MutexLock(const MutexLock &) = delete;
+    MutexLock &operator=(const MutexLock &) = delete;
+    ~MutexLock()
+    {
+        if (held_)
+            ReleaseMutex(mutex_);
+    }
+    bool held() const noexcept { return held_; }
+
+private:
+    HANDLE mutex_;
+    bool held_;
 };

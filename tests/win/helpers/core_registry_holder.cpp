@@ -1,0 +1,86 @@
+// core_registry_holder - an instance of the registry that holds its number
+// until the test lets it go. It runs the attach work itself (it links the
+// library's objects), optionally fills its own record, and exits with its
+// instance number, plus 0x100 when it has no usage record and 0x200 when a
+// change of its record failed.
+//
+//   go=EVENT        wait for EVENT before the attach (a start barrier)
+//   ready=EVENT     set once the number is claimed and the record written
+//   release=EVENT   wait for EVENT before exiting
+//   privilege=off   the privilege to create global objects cannot be enabled
+//   word=T:HEX      usage-mask word of device type T
+//   identify=HEX    the identified channel
+//   typeflag=T      SetTypeFlag(T)
+#include <windows.h>
+
+#include "api/ApiState.h"
+#include "ChildProcess.h"
+#include "api/GlobalObjects.h"
+#include "HelperArguments.h"
+#include "api/InstanceSlot.h"
+
+namespace {
+
+constexpr DWORD kNoRecord = 0x100;
+constexpr DWORD kChangeFailed = 0x200;
+
+bool NoPrivilege() { return false; }
+
+// The record arguments, applied by copy out, change, copy back; true when
+// there were none or the copies succeeded.
+bool WriteOwnRecord(const std::vector<HelperArgument> &arguments)
+{
+    ChannelUsageRecord record;
+    bool changed = false;
+    bool copied = CopyOwnRecordOut(record);
+    for (const HelperArgument &a : arguments) {
+        if (a.key == L"word") {
+            wchar_t *rest = nullptr;
+            DeviceType type = std::wcstoul(a.value.c_str(), &rest, 0);
+            record.mask.words[type % UsageMask::kWords] =
+                static_cast<uint16_t>(std::wcstoul(rest + 1, nullptr, 16));
+            changed = true;
+        } else if (a.key == L"identify") {
+            record.identifiedChannel = static_cast<uint16_t>(a.Number());
+            changed = true;
+        }
+    }
+    return !changed || (copied && CopyOwnRecordBack(record));
+}
+
+}  // namespace
+
+int main()
+{
+    std::vector<HelperArgument> arguments = ReadHelperArguments();
+    std::wstring ready, release;
+    for (const HelperArgument &a : arguments) {
+        if (a.key == L"privilege" && a.value == L"off")
+            g_enableGlobalPrivilege = NoPrivilege;
+        else if (a.key == L"go")
+            WaitNamedEvent(a.value);
+        else if (a.key == L"ready")
+            ready = a.value;
+        else if (a.key == L"release")
+            release = a.value;
+    }
+
+    InitApiState();
+    DWORD result = static_cast<DWORD>(g_api.instanceSlot->instanceNumber);
+    if (!g_api.instanceSlot->mapped)
+        result |= kNoRecord;
+
+    bool ok = WriteOwnRecord(arguments);
+    for (const HelperArgument &a : arguments) {
+        if (a.key == L"typeflag")
+            ok = SetTypeFlag(a.Number()) && ok;
+    }
+    if (!ok)
+        result |= kChangeFailed;
+
+    if (!ready.empty())
+        SignalNamedEvent(ready);
+    if (!release.empty())
+        WaitNamedEvent(release);
+    return static_cast<int>(result);
+}

@@ -1,0 +1,82 @@
+#include "ChildProcess.h"
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+std::wstring ProgramDirectory()
+{
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring directory(path, length);
+    size_t slash = directory.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : directory.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool ChildProcess::Start(const std::wstring &program, const std::wstring &arguments)
+{
+    Terminate();
+    std::wstring path = ProgramDirectory() + program;
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return false;
+    CloseHandle(info.hThread);
+    process_.reset(info.hProcess);
+    return true;
+}
+
+std::optional<DWORD> ChildProcess::Wait(DWORD timeoutMs)
+{
+    if (!process_ || WaitForSingleObject(process_.get(), timeoutMs) != WAIT_OBJECT_0)
+        return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.get(), &code);
+    return code;
+}
+
+void ChildProcess::Terminate()
+{
+    if (!process_)
+        return;
+    if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.get(), 0xDEAD);
+        WaitForSingleObject(process_.get(), 10000);
+    }
+    process_.reset();
+}
+
+TestEvent::TestEvent()
+{
+    static std::atomic<unsigned> counter{0};
+    name_ = L"TarniTest_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+            std::to_wstring(++counter);
+    event_.reset(CreateEventW(nullptr, TRUE, FALSE, name_.c_str()));
+}
+
+bool TestEvent::WaitWhile(const ChildProcess &child, DWORD timeoutMs) const
+{
+    HANDLE handles[2] = {event_.get(), child.handle()};
+    DWORD count = child.handle() ? 2 : 1;
+    return WaitForMultipleObjects(count, handles, FALSE, timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool SignalNamedEvent(const std::wstring &name)
+{
+    UniqueHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str()));
+    return event && SetEvent(event.get());
+}
+
+bool WaitNamedEvent(const std::wstring &name, DWORD timeoutMs)
+{
+    UniqueHandle event(OpenEventW(SYNCHRONIZE, FALSE, name.c_str()));
+    return event && WaitForSingleObject(event.get(), timeoutMs) == WAIT_OBJECT_0;
+}
