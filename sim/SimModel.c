@@ -25,6 +25,7 @@ void SimModelShutdown(void)
         return;
     for (d = 1; d < SIM_DRIVER_COUNT; d++)
         SimClearDriver(&g_model->drivers[d]);
+    SimModelAfterRequest();  /* closes the clients' receive events */
     ExFreePoolWithTag(g_model, SIM_POOL_TAG);
     g_model = NULL;
 }
@@ -127,6 +128,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
     SimDriverModel *driver = &g_model->drivers[number];
     const ZekoHandleRequest *byHandle = (const ZekoHandleRequest *)in;
 
+    g_model->requester = handle ? handle->processId : 0;
     if (outLength < ReplySize(function))
         return STATUS_BUFFER_TOO_SMALL;
     switch (function) {

@@ -225,7 +225,10 @@ static ULONG SetClientParam(SimDriverModel *driver, ULONG handle, ULONG param, U
     switch (param) {
     case 8:   s->accCode29 = value; return SIM_OK;
     case 9:   s->accMask29 = value; return SIM_OK;
-    case 26:  s->receiveEvent = value; return SIM_OK;
+    case 26:
+        s->receiveEvent = value;
+        SimBindEvent(driver, client, value);
+        return SIM_OK;
     case 28:  return Flag(value, &s->echo);
     case 53:  return Flag(value, &s->errorFrames);
     case 54:  s->accCode11 = value; return SIM_OK;
