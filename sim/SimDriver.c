@@ -273,6 +273,41 @@ static NTSTATUS DriverRequest(ULONG driver, SimHandle *handle, ULONG function,
     return SimModelRequest(driver, handle, function, in, inLength, out, outLength, information);
 }
 
+static void LinkName(ULONG driver, UNICODE_STRING *link, WCHAR *buffer, USHORT size);
+static void DeviceName(ULONG driver, UNICODE_STRING *name, WCHAR *buffer, USHORT size);
+
+/* Whether a driver's \??\ link exists. A missing driver has none, so that
+ * opening it fails as it does on Windows: Wine hands out a handle even when
+ * CREATE refuses it. */
+static BOOLEAN g_linked[SIM_DRIVER_COUNT];
+
+/* Brings the links in line with the drivers' presence; outside the lock. */
+static void SyncDriverLinks(void)
+{
+    BOOLEAN present[SIM_DRIVER_COUNT];
+    WCHAR nameBuffer[64], linkBuffer[64];
+    UNICODE_STRING name, link;
+    KIRQL irql;
+    ULONG d;
+
+    SimLock(&irql);
+    for (d = 1; d < SIM_DRIVER_COUNT; d++)
+        present[d] = g_state->drivers[d].present;
+    SimUnlock(irql);
+    for (d = 1; d < SIM_DRIVER_COUNT; d++) {
+        if (!g_devices[d] || present[d] == g_linked[d])
+            continue;
+        LinkName(d, &link, linkBuffer, sizeof(linkBuffer));
+        if (present[d]) {
+            DeviceName(d, &name, nameBuffer, sizeof(nameBuffer));
+            g_linked[d] = NT_SUCCESS(IoCreateSymbolicLink(&link, &name));
+        } else {
+            IoDeleteSymbolicLink(&link);
+            g_linked[d] = FALSE;
+        }
+    }
+}
+
 static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
 {
     PIO_STACK_LOCATION stack = IoGetCurrentIrpStackLocation(irp);
@@ -290,6 +325,12 @@ static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
 
     if (((code >> 16) & 0xFFFF) != 0x22 || (code & 3) != METHOD_BUFFERED)
         return Complete(irp, STATUS_INVALID_DEVICE_REQUEST, 0);
+
+    /* Wine hands out a handle even when CREATE refused it (a missing
+     * driver); no device stands behind such a handle, so it answers
+     * nothing, as on Windows, where the open itself fails. */
+    if (driver != 0 && !stack->FileObject->FsContext)
+        return Complete(irp, STATUS_OBJECT_NAME_NOT_FOUND, 0);
 
     /* Input and output share the system buffer: keep a copy of the input
      * so that a reply can be built in place. */
@@ -313,6 +354,9 @@ static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
     SimUnlock(irql);
     SimModelAfterRequest();
 
+    if (driver == 0)
+        SyncDriverLinks();
+
     if (in != small)
         ExFreePoolWithTag(in, SIM_POOL_TAG);
     if (information > outLength)
@@ -334,6 +378,16 @@ static void LinkName(ULONG driver, UNICODE_STRING *link, WCHAR *buffer, USHORT s
     link->MaximumLength = size;
     RtlAppendUnicodeToString(link, L"\\??\\");
     RtlAppendUnicodeToString(link, kDriverNames[driver]);
+}
+
+static void DeviceName(ULONG driver, UNICODE_STRING *name, WCHAR *buffer, USHORT size)
+{
+    RtlZeroMemory(buffer, size);
+    name->Buffer = buffer;
+    name->Length = 0;
+    name->MaximumLength = size;
+    RtlAppendUnicodeToString(name, L"\\Device\\");
+    RtlAppendUnicodeToString(name, kDriverNames[driver]);
 }
 
 static void DriverUnload(PDRIVER_OBJECT driverObject)
@@ -364,12 +418,7 @@ static NTSTATUS CreateDriverDevice(PDRIVER_OBJECT driverObject, ULONG driver)
     PDEVICE_OBJECT device;
     NTSTATUS status;
 
-    RtlZeroMemory(nameBuffer, sizeof(nameBuffer));
-    name.Buffer = nameBuffer;
-    name.Length = 0;
-    name.MaximumLength = sizeof(nameBuffer);
-    RtlAppendUnicodeToString(&name, L"\\Device\\");
-    RtlAppendUnicodeToString(&name, kDriverNames[driver]);
+    DeviceName(driver, &name, nameBuffer, sizeof(nameBuffer));
 
     status = IoCreateDevice(driverObject, sizeof(SimDeviceExtension), &name,
                             FILE_DEVICE_UNKNOWN, 0, FALSE, &device);
@@ -387,6 +436,7 @@ static NTSTATUS CreateDriverDevice(PDRIVER_OBJECT driverObject, ULONG driver)
         IoDeleteSymbolicLink(&link);
         status = IoCreateSymbolicLink(&link, &name);
     }
+    g_linked[driver] = NT_SUCCESS(status);
     return status;
 }
 
