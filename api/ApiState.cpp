@@ -109,13 +109,7 @@ void ApiState::Detach(bool processEnding)
         if (!(merged.typeFlags & (1u << (t - 1))))
             continue;
         ZEKO_SetDriverParam(t, 96, 1);
-        if (instanceSlot && instanceSlot->mapped) {
-            ChannelUsageRecord own;
-            if (CopyOwnRecordOut(own)) {
-                own.typeFlags &= static_cast<uint8_t>(~(1u << (t - 1)));
-                CopyOwnRecordBack(own);
-            }
-        }
+        ClearTypeFlag(t);
     }
 
     if (instanceSlot) {

@@ -1,12 +1,21 @@
-// InstanceSlot.h - this process's place in the cross-process channel
-// registry: its instance number 1..59, the named shared-memory block with
-// its usage record and the instance mutex that guards every block.
+// InstanceSlot.h - the cross-process channel registry: this process's
+// instance number 1..59, the named shared-memory block with its usage
+// record, the instance mutex that guards every block, and the union of all
+// live instances' records with the drivers' client tags.
+//
+// Block n is "HRX_TARNI_n"; the mutex "Global\HRX_TARNI_Mutex". A block
+// lives while some process holds a handle to it, so a dead instance's
+// record stops counting and its number can be claimed again.
 #pragma once
 
 #include <cstdint>
 
+#include "api/ChannelAvailability.h"
 #include "api/ChannelUsageRecord.h"
+#include "api/Types.h"
 #include "driverclient/UniqueHandle.h"
+
+constexpr int32_t kMaxInstances = 59;
 
 struct InstanceSlot {
     int32_t instanceNumber = 0;
@@ -15,22 +24,42 @@ struct InstanceSlot {
     UniqueMapView view;
     uint32_t recordSize = sizeof(ChannelUsageRecord);
     uint8_t mapped = 0;
-    uint8_t existed = 0;
+    uint8_t existed = 0;  // the block existed before this slot opened it
 };
 
-// Attach: claims the lowest free instance number; ends the process when
-// all 59 are taken. The slot stays open for the life of the process.
-void ClaimInstanceNumber(InstanceSlot &slot);
-// Detach: unmaps the view and closes the mapping and the mutex.
+// Opens (or creates) the mutex and the block of the slot's number and maps
+// the block; whether the view is mapped afterwards.
+bool OpenInstanceSlot(InstanceSlot &slot);
+// Whether block n exists. A missing block is created for the moment of the
+// probe and disappears again with its close.
+bool ProbeInstanceSlot(InstanceSlot &slot);
+// Unmaps the view and closes the mapping and the mutex.
 void CloseInstanceSlot(InstanceSlot &slot);
 
-// The union of all live instances' records and the drivers' client tags.
-ChannelUsageRecord CollectInstanceUsage();
-// 0 invalid, 1 free, 2 in use.
-uint8_t TestChannelAvailability(const UsageMask &mask, DeviceType deviceType, uint8_t index);
+// Attach: claims the lowest free instance number, keeping its block open
+// for the life of the process (even when the view could not be mapped:
+// the process then has no usage record). Ends the process when all 59 are
+// taken.
+void ClaimInstanceNumber(InstanceSlot &slot);
 
-// Copies of this instance's own record under the instance mutex; false
-// when the slot is not mapped.
+// The slot's whole record under the instance mutex; false when the slot is
+// not mapped or the copy failed.
+bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record);
+bool CopyRecordBack(InstanceSlot &slot, const ChannelUsageRecord &record);
+// The same for this instance's own record. A change is copy out, change,
+// copy back: only this process writes its block, and only under the API
+// lock or at detach, so nothing comes between the two.
 bool CopyOwnRecordOut(ChannelUsageRecord &record);
 bool CopyOwnRecordBack(const ChannelUsageRecord &record);
+
+// Marks (sets) or clears bit deviceType - 1 of this instance's type flags:
+// the device types whose driver parameter 96 it changed. False when the
+// own record is not mapped.
 bool SetTypeFlag(DeviceType deviceType);
+bool ClearTypeFlag(DeviceType deviceType);
+
+// The union of all live instances' records, this one included, and the
+// drivers' client tags.
+ChannelUsageRecord CollectInstanceUsage();
+// Adds the client tags of every driver that has channels to `record`.
+void MergeDriverSlots(ChannelUsageRecord &record);

@@ -153,3 +153,27 @@ public:
 private:
     CRITICAL_SECTION &cs_;
 };
+
+// Holds a named mutex for the scope, waiting without time limit. A wait
+// that reports an abandoned mutex counts as taken: its owner died, and the
+// data it guards is whole records only.
+class MutexLock {
+public:
+    explicit MutexLock(HANDLE mutex) noexcept : mutex_(mutex)
+    {
+        DWORD wait = WaitForSingleObject(mutex_, INFINITE);
+        held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    }
+    MutexLock(const MutexLock &) = delete;
+    MutexLock &operator=(const MutexLock &) = delete;
+    ~MutexLock()
+    {
+        if (held_)
+            ReleaseMutex(mutex_);
+    }
+    bool held() const noexcept { return held_; }
+
+private:
+    HANDLE mutex_;
+    bool held_;
+};

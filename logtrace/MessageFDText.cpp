@@ -1,21 +1,9 @@
 #include "logtrace/MessageText.h"
 
+#include <algorithm>
+
 #include "api/WideFormat.h"
-
-namespace {
-
-// Bytes of data that a DLC stands for; a DLC above 15 follows the same
-// arithmetic, which never gives more than 64.
-unsigned CanFdDataLength(unsigned dlc)
-{
-    if (dlc <= 8)
-        return dlc;
-    if (dlc <= 12)
-        return 4 * ((dlc & 7) + 2);
-    return 4 * (3 * (dlc & 3) + (dlc & 7));
-}
-
-}  // namespace
+#include "logtrace/TraceFormat.h"
 
 std::wstring MessageFDToText(const CanMessageFD *message)
 {
@@ -36,7 +24,7 @@ std::wstring MessageFDToText(const CanMessageFD *message)
     if (!flags.empty())
         flags = L"[" + flags + L"]";
 
-    const unsigned length = (type & ZEKO_MSGTYPE_FD) ? CanFdDataLength(dlc) : (dlc < 8 ? dlc : 8);
+    const unsigned length = (type & ZEKO_MSGTYPE_FD) ? FdDataLength(message->DLC) : std::min(dlc, 8u);
     // The flag text holds no percent sign, so it may lead the format.
     std::wstring head = flags + L" ID=0x%0" +
                         ((type & ZEKO_MSGTYPE_EXTENDED) ? L"8X, DLC= %d, Len=%d, "
@@ -44,9 +32,18 @@ std::wstring MessageFDToText(const CanMessageFD *message)
     std::wstring text = FormatWide(head.c_str(), static_cast<unsigned>(message->ID), dlc, length);
     if (type & ZEKO_MSGTYPE_RTR)
         return text + L"RTR";
-    if (length > 0)
-        text += L"Data=";
-    for (unsigned i = 0; i < length; ++i)
-        text += FormatWide(L"0x%02X ", static_cast<unsigned>(message->DATA[i]));
+    if (length == 0)
+        return text;
+    // "0x%02X " per byte, without a formatter call for each of up to 64.
+    static const wchar_t kHexDigits[] = L"0123456789ABCDEF";
+    text.reserve(text.size() + 5 + 5 * length);
+    text += L"Data=";
+    for (unsigned i = 0; i < length; ++i) {
+        const unsigned byte = message->DATA[i];
+        text += L"0x";
+        text += kHexDigits[byte >> 4];
+        text += kHexDigits[byte & 0xF];
+        text += L' ';
+    }
     return text;
 }

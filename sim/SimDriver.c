@@ -7,9 +7,8 @@
  * dispatch routine may block. All state lives in one block of non-paged
  * pool and is guarded by one spin lock all the same.
  */
-#include "SimDriver.h"
+#include "SimModel.h"
 
-#define SIM_POOL_TAG 0x6D536B5Au /* "ZkSm" */
 
 /* Not declared by the DDK headers at hand. */
 NTKERNELAPI PEPROCESS NTAPI IoGetRequestorProcess(PIRP irp);
@@ -45,6 +44,7 @@ typedef struct SimState {
 static KSPIN_LOCK     g_lock;
 static SimState      *g_state;
 static PDEVICE_OBJECT g_devices[SIM_DRIVER_COUNT];
+static ULONG          g_handleSerial;
 
 void SimLock(KIRQL *irql) { KeAcquireSpinLock(&g_lock, irql); }
 void SimUnlock(KIRQL irql) { KeReleaseSpinLock(&g_lock, irql); }
@@ -108,6 +108,7 @@ static NTSTATUS DispatchCreate(PDEVICE_OBJECT device, PIRP irp)
     stack->FileObject->FsContext = handle;
 
     SimLock(&irql);
+    handle->serial = ++g_handleSerial;
     g_state->drivers[driver].stats.openHandles++;
     g_state->drivers[driver].stats.createCount++;
     SimUnlock(irql);
@@ -402,6 +403,7 @@ static void DriverUnload(PDRIVER_OBJECT driverObject)
         g_devices[d] = NULL;
     }
     if (g_state) {
+        SimModelShutdown();
         ExFreePoolWithTag(g_state, SIM_POOL_TAG);
         g_state = NULL;
     }
@@ -447,6 +449,12 @@ NTSTATUS DriverEntry(PDRIVER_OBJECT driverObject, PUNICODE_STRING registryPath)
     if (!g_state)
         return STATUS_INSUFFICIENT_RESOURCES;
     RtlZeroMemory(g_state, sizeof(SimState));
+    status = SimModelInit();
+    if (!NT_SUCCESS(status)) {
+        ExFreePoolWithTag(g_state, SIM_POOL_TAG);
+        g_state = NULL;
+        return status;
+    }
     ResetAll();
 
     for (d = 0; d <= IRP_MJ_MAXIMUM_FUNCTION; d++)

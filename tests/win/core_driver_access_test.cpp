@@ -251,9 +251,9 @@ TEST_F(DriverAccess, OperationsWaitForAnotherProcessHoldingTheMutexButRemoveAllM
 {
     HANDLE locked = CreateEventA(nullptr, TRUE, FALSE, "core_driver_access_locked");
     HANDLE release = CreateEventA(nullptr, TRUE, FALSE, "core_driver_access_release");
-    ChildProcess holder(Probe(), L"hold-mutex-until core_driver_access_locked "
-                                 L"core_driver_access_release");
-    ASSERT_TRUE(holder.started());
+    ChildProcess holder;
+    ASSERT_TRUE(holder.Start(L"core_driver_probe.exe", L"hold-mutex-until core_driver_access_locked "
+                                                       L"core_driver_access_release"));
     ASSERT_EQ(WaitForSingleObject(locked, 30000), WAIT_OBJECT_0);
 
     ScriptStatus(kUsb, ZEKO_FN_REMOVE_ALL_MSGS, 0);
@@ -278,7 +278,7 @@ TEST_F(DriverAccess, OperationsWaitForAnotherProcessHoldingTheMutexButRemoveAllM
     waiter.join();
     remover.join();
     EXPECT_TRUE(done);
-    EXPECT_EQ(holder.Wait(), 0u);
+    EXPECT_EQ(holder.Wait().value_or(0xFFFFFFFF), 0u);
     CloseHandle(locked);
     CloseHandle(release);
 }

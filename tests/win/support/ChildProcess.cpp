@@ -1,79 +1,111 @@
 #include "ChildProcess.h"
 
+#include <atomic>
 #include <vector>
 
 namespace {
 
-struct Handle {
-    HANDLE h = nullptr;
-    ~Handle()
-    {
-        if (h && h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-    }
-};
+std::wstring ProgramDirectory()
+{
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring directory(path, length);
+    size_t slash = directory.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : directory.substr(0, slash + 1);
+}
 
-bool Start(const std::wstring &program, const std::wstring &args, HANDLE output,
-           PROCESS_INFORMATION *info, DWORD flags = 0)
+}  // namespace
+
+bool ChildProcess::Start(const std::wstring &program, const std::wstring &arguments)
+{
+    Terminate();
+    std::wstring path = ProgramDirectory() + program;
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return false;
+    CloseHandle(info.hThread);
+    process_.reset(info.hProcess);
+    return true;
+}
+
+std::optional<DWORD> ChildProcess::Wait(DWORD timeoutMs)
+{
+    if (!process_ || WaitForSingleObject(process_.get(), timeoutMs) != WAIT_OBJECT_0)
+        return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(process_.get(), &code);
+    return code;
+}
+
+void ChildProcess::Terminate()
+{
+    if (!process_)
+        return;
+    if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.get(), 0xDEAD);
+        WaitForSingleObject(process_.get(), 10000);
+    }
+    process_.reset();
+}
+
+TestEvent::TestEvent()
+{
+    static std::atomic<unsigned> counter{0};
+    name_ = L"TarniTest_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+            std::to_wstring(++counter);
+    event_.reset(CreateEventW(nullptr, TRUE, FALSE, name_.c_str()));
+}
+
+bool TestEvent::WaitWhile(const ChildProcess &child, DWORD timeoutMs) const
+{
+    HANDLE handles[2] = {event_.get(), child.handle()};
+    DWORD count = child.handle() ? 2 : 1;
+    return WaitForMultipleObjects(count, handles, FALSE, timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool SignalNamedEvent(const std::wstring &name)
+{
+    UniqueHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str()));
+    return event && SetEvent(event.get());
+}
+
+bool WaitNamedEvent(const std::wstring &name, DWORD timeoutMs)
+{
+    UniqueHandle event(OpenEventW(SYNCHRONIZE, FALSE, name.c_str()));
+    return event && WaitForSingleObject(event.get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
+namespace {
+
+bool StartWithOutput(const std::wstring &program, const std::wstring &args, HANDLE output,
+                     PROCESS_INFORMATION *info, DWORD flags = 0)
 {
     std::wstring commandLine = L"\"" + program + L"\" " + args;
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    if (output) {
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = output;
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    }
-    return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, output != nullptr, flags,
-                          nullptr, nullptr, &startup, info) != FALSE;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                          nullptr, &startup, info) != FALSE;
 }
 
-}  // namespace
-
-std::wstring SiblingProgram(const wchar_t *name)
-{
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring self(path, length);
-    return self.substr(0, self.find_last_of(L"\\/") + 1) + name;
-}
-
-ChildResult RunChild(const std::wstring &program, const std::wstring &args, DWORD timeoutMs)
-{
-    ChildResult result;
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    Handle readEnd, writeEnd;
-    if (!CreatePipe(&readEnd.h, &writeEnd.h, &inherit, 0))
-        return result;
-    SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);
-    PROCESS_INFORMATION info{};
-    if (!Start(program, args, writeEnd.h, &info))
-        return result;
-    Handle process{info.hProcess}, thread{info.hThread};
-    CloseHandle(writeEnd.h);
-    writeEnd.h = nullptr;
-
-    // Read until the child closes its end, so that a full pipe never blocks it.
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd.h, chunk, sizeof(chunk), &got, nullptr) && got > 0)
-        result.output.append(chunk, got);
-    if (WaitForSingleObject(process.h, timeoutMs) != WAIT_OBJECT_0)
-        return result;
-    GetExitCodeProcess(process.h, &result.exitCode);
-    return result;
-}
-
-// The debug string of an OUTPUT_DEBUG_STRING_EVENT, as UTF-8.
+// The text of an OUTPUT_DEBUG_STRING_EVENT, as UTF-8.
 std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info)
 {
     size_t units = info.nDebugStringLength;
+    SIZE_T got = 0;
     if (info.fUnicode) {
         std::wstring text(units, L'\0');
-        SIZE_T got = 0;
         ReadProcessMemory(process, info.lpDebugStringData, text.data(), units * sizeof(wchar_t),
                           &got);
         text.resize(got / sizeof(wchar_t));
@@ -86,7 +118,6 @@ std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info
         return utf8;
     }
     std::string text(units, '\0');
-    SIZE_T got = 0;
     ReadProcessMemory(process, info.lpDebugStringData, text.data(), units, &got);
     text.resize(got);
     while (!text.empty() && text.back() == '\0')
@@ -94,28 +125,62 @@ std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info
     return text;
 }
 
+}  // namespace
+
+std::wstring SiblingProgram(const wchar_t *name)
+{
+    return ProgramDirectory() + name;
+}
+
+ChildResult RunChild(const std::wstring &program, const std::wstring &args, DWORD timeoutMs)
+{
+    ChildResult result;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readHandle = nullptr, writeHandle = nullptr;
+    if (!CreatePipe(&readHandle, &writeHandle, &inherit, 0))
+        return result;
+    UniqueHandle readEnd(readHandle), writeEnd(writeHandle);
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    PROCESS_INFORMATION info{};
+    if (!StartWithOutput(program, args, writeEnd.get(), &info))
+        return result;
+    UniqueHandle process(info.hProcess), thread(info.hThread);
+    writeEnd.reset();
+
+    // Read until the child closes its end, so that a full pipe never blocks it.
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
+        result.output.append(chunk, got);
+    if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0)
+        return result;
+    GetExitCodeProcess(process.get(), &result.exitCode);
+    return result;
+}
+
 DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wstring &args,
                                      DWORD timeoutMs)
 {
     DebuggedChildResult result;
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    Handle readEnd, writeEnd;
-    if (!CreatePipe(&readEnd.h, &writeEnd.h, &inherit, 1 << 16))
+    HANDLE readHandle = nullptr, writeHandle = nullptr;
+    // The output is read after the end: the pipe holds all of it.
+    if (!CreatePipe(&readHandle, &writeHandle, &inherit, 1 << 16))
         return result;
-    SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);
+    UniqueHandle readEnd(readHandle), writeEnd(writeHandle);
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
     PROCESS_INFORMATION info{};
-    if (!Start(program, args, writeEnd.h, &info, DEBUG_ONLY_THIS_PROCESS))
+    if (!StartWithOutput(program, args, writeEnd.get(), &info, DEBUG_ONLY_THIS_PROCESS))
         return result;
-    Handle process{info.hProcess}, thread{info.hThread};
-    CloseHandle(writeEnd.h);
-    writeEnd.h = nullptr;
+    UniqueHandle process(info.hProcess), thread(info.hThread);
+    writeEnd.reset();
 
-    DWORD start = GetTickCount();
-    for (;;) {
+    const DWORD start = GetTickCount();
+    for (bool exited = false; !exited;) {
         DEBUG_EVENT event{};
         if (!WaitForDebugEvent(&event, 1000)) {
             if (GetTickCount() - start > timeoutMs) {
-                TerminateProcess(process.h, 1);
+                TerminateProcess(process.get(), 1);
                 return result;
             }
             continue;
@@ -123,33 +188,30 @@ DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wst
         DWORD status = DBG_CONTINUE;
         switch (event.dwDebugEventCode) {
         case CREATE_PROCESS_DEBUG_EVENT:
-            if (event.u.CreateProcessInfo.hFile)
-                CloseHandle(event.u.CreateProcessInfo.hFile);
+            UniqueHandle(event.u.CreateProcessInfo.hFile).reset();
             break;
         case LOAD_DLL_DEBUG_EVENT:
-            if (event.u.LoadDll.hFile)
-                CloseHandle(event.u.LoadDll.hFile);
+            UniqueHandle(event.u.LoadDll.hFile).reset();
             break;
         case OUTPUT_DEBUG_STRING_EVENT:
-            result.debugOutput.push_back(ReadDebugString(process.h, event.u.DebugString));
+            result.debugOutput.push_back(ReadDebugString(process.get(), event.u.DebugString));
             break;
         case EXCEPTION_DEBUG_EVENT:
             if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
                 status = DBG_EXCEPTION_NOT_HANDLED;
             break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            result.exitCode = event.u.ExitProcess.dwExitCode;
+            exited = true;
+            break;
         default:
             break;
         }
-        bool exited = event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT;
-        if (exited)
-            result.exitCode = event.u.ExitProcess.dwExitCode;
         ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
-        if (exited)
-            break;
     }
     char chunk[4096];
     DWORD got = 0;
-    while (ReadFile(readEnd.h, chunk, sizeof(chunk), &got, nullptr) && got > 0)
+    while (ReadFile(readEnd.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
         result.output.append(chunk, got);
     return result;
 }
@@ -171,30 +233,4 @@ std::vector<std::string> OutputValues(const std::string &output, const std::stri
         start = end + 1;
     }
     return values;
-}
-
-ChildProcess::ChildProcess(const std::wstring &program, const std::wstring &args)
-{
-    PROCESS_INFORMATION info{};
-    if (Start(program, args, nullptr, &info)) {
-        process_ = info.hProcess;
-        CloseHandle(info.hThread);
-    }
-}
-
-ChildProcess::~ChildProcess()
-{
-    if (process_) {
-        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0)
-            TerminateProcess(process_, 1);
-        CloseHandle(process_);
-    }
-}
-
-DWORD ChildProcess::Wait(DWORD timeoutMs)
-{
-    DWORD code = 0xFFFFFFFF;
-    if (process_ && WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0)
-        GetExitCodeProcess(process_, &code);
-    return code;
 }

@@ -1,12 +1,62 @@
-// ChildProcess.h - runs a helper program of the test build (next to the
-// test executable) and collects its standard output.
+// ChildProcess.h - helper processes of a test and the named events that
+// pace them. A child that is still running when its owner goes is ended,
+// so that no helper outlives its test and leaves objects behind.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "driverclient/UniqueHandle.h"
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(ChildProcess &&other) noexcept = default;
+    ChildProcess &operator=(ChildProcess &&other) noexcept
+    {
+        Terminate();
+        process_ = std::move(other.process_);
+        return *this;
+    }
+    ~ChildProcess() { Terminate(); }
+
+    // Starts `program` (a file name beside the running test) with the
+    // command-line arguments `arguments`; false when it cannot be started.
+    bool Start(const std::wstring &program, const std::wstring &arguments);
+    // The exit code once the child ended, nothing after the timeout.
+    std::optional<DWORD> Wait(DWORD timeoutMs = 60000);
+    void Terminate();
+    HANDLE handle() const { return process_.get(); }
+
+private:
+    UniqueHandle process_;
+};
+
+// A manual-reset named event with a name that no other test run uses.
+class TestEvent {
+public:
+    TestEvent();
+
+    const std::wstring &name() const { return name_; }
+    void Set() { SetEvent(event_.get()); }
+    // Waits for the event, or until `child` ended; true when the event is set.
+    bool WaitWhile(const ChildProcess &child, DWORD timeoutMs = 60000) const;
+
+private:
+    std::wstring name_;
+    UniqueHandle event_;
+};
+
+// The helper side: opens an event that the test created by name.
+bool SignalNamedEvent(const std::wstring &name);
+bool WaitNamedEvent(const std::wstring &name, DWORD timeoutMs = INFINITE);
+
+// A helper run to its end with its standard output collected.
 struct ChildResult {
     DWORD exitCode = 0xFFFFFFFF;  // 0xFFFFFFFF: not started or timed out
     std::string output;
@@ -30,19 +80,3 @@ DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wst
 
 // The values of the "key=value" lines of a child's output, in order.
 std::vector<std::string> OutputValues(const std::string &output, const std::string &key);
-
-// A started child that the test ends or waits for itself.
-class ChildProcess {
-public:
-    ChildProcess(const std::wstring &program, const std::wstring &args);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess &) = delete;
-    ChildProcess &operator=(const ChildProcess &) = delete;
-
-    bool started() const { return process_ != nullptr; }
-    // The exit code, or 0xFFFFFFFF when the child does not end in time.
-    DWORD Wait(DWORD timeoutMs = 30000);
-
-private:
-    HANDLE process_ = nullptr;
-};

@@ -1,0 +1,54 @@
+// TraceFormat.h - the lines of the trace files: the headers of versions 1.1
+// (classic channels, from TraceRecords) and 2.0 (CAN FD channels, from
+// driver records) and one line per record. Free of Windows calls: the
+// writer hands in every value that a line shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driverclient/ZekoWire.h"
+#include "logtrace/TraceRecord.h"
+
+// The local moment at which a file's header is written.
+struct TraceStartTime {
+    uint16_t year = 0, month = 0, day = 0;
+    uint16_t hour = 0, minute = 0, second = 0, millisecond = 0;
+    uint16_t hundredMicros = 0;  // the digit below the milliseconds
+    double oleDate = 0;          // days since 30 December 1899; 0 when unconvertible
+};
+
+// Everything a header shows.
+struct TraceHeaderFields {
+    std::wstring path;           // the trace file
+    TraceStartTime start;
+    std::wstring channelName;
+    std::wstring driverVersion;  // the one-line driver version text
+    std::wstring fileVersion;    // of Tarnivella.dll; may be empty
+    std::wstring bitRateText;    // version 2.0 only
+    bool lengthColumn = false;   // version 2.0 only
+};
+
+std::vector<std::wstring> TraceHeaderV1(const TraceHeaderFields &fields);
+std::vector<std::wstring> TraceHeaderV2(const TraceHeaderFields &fields);
+
+// Record lines, without line feed. The empty text when the record gives no
+// line; otherwise lineCounter is advanced first and the line shows it.
+// Times are shown relative to startTime (microseconds).
+std::wstring FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint32_t &lineCounter);
+std::wstring FormatRecordV2(const ZekoDriverRecord &record, uint64_t startTime, bool lengthColumn,
+                            uint32_t &lineCounter);
+
+// " %.2X" for each byte; empty for a count of 0 or less.
+std::wstring FormatDataBytes(const uint8_t *bytes, int count);
+// Version 2.0 columns of a frame record.
+std::wstring IdText(const ZekoDriverRecord &record);
+std::wstring DirectionText(const ZekoDriverRecord &record);
+std::wstring FdFrameTypeText(const ZekoDriverRecord &record);
+// Version 1.1 type column.
+std::wstring MsgTypeText(const TraceRecord &record);
+
+// Data bytes that a CAN FD DLC stands for; a DLC above 15 maps by its three
+// low bits, never beyond 64.
+uint32_t FdDataLength(uint8_t dlc);

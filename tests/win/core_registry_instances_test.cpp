@@ -1,0 +1,105 @@
+// Instance numbers across real processes: claimed lowest first, reused
+// after a process ends, never shared by processes that start at once, and
+// a sixtieth process ended at attach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "RegistryBlocks.h"
+#include "RegistryHelpers.h"
+#include "SimClient.h"
+
+namespace {
+
+class InstanceNumbers : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        // Detach asks every driver; none present keeps the runs short.
+        sim::SetDrivers(0);
+        ASSERT_TRUE(registry::ExistingBlocks().empty()) << "a block of an earlier run is alive";
+    }
+};
+
+TEST_F(InstanceNumbers, LowestFreeFirstAndReusedAfterTheOwnerEnds)
+{
+    InstanceHolder a, b, c;
+    ASSERT_TRUE(a.StartAndWait());
+    ASSERT_TRUE(b.StartAndWait());
+    ASSERT_TRUE(c.StartAndWait());
+    EXPECT_EQ(registry::ExistingBlocks(), (std::vector<int>{1, 2, 3}));
+
+    EXPECT_EQ(b.Finish(), 2u);
+    EXPECT_EQ(registry::ExistingBlocks(), (std::vector<int>{1, 3}));
+
+    InstanceHolder d;
+    ASSERT_TRUE(d.StartAndWait());
+    EXPECT_EQ(d.Finish(), 2u);
+    EXPECT_EQ(a.Finish(), 1u);
+    EXPECT_EQ(c.Finish(), 3u);
+    EXPECT_TRUE(registry::ExistingBlocks().empty());
+}
+
+TEST_F(InstanceNumbers, FiftyNineAtOnceShareNoNumberAndTheSixtiethIsEnded)
+{
+    TestEvent go;
+    std::vector<std::unique_ptr<InstanceHolder>> holders;
+    for (int i = 0; i < 59; ++i) {
+        holders.push_back(std::make_unique<InstanceHolder>());
+        ASSERT_TRUE(holders.back()->Start(L"go=" + go.name()));
+    }
+    go.Set();
+    for (auto &holder : holders)
+        ASSERT_TRUE(holder->WaitReady());
+
+    std::vector<int> all(59);
+    for (int n = 1; n <= 59; ++n)
+        all[n - 1] = n;
+    EXPECT_EQ(registry::ExistingBlocks(), all);
+
+    // FatalAppExitW inside DllMain ends the process with exit code 1.
+    EXPECT_EQ(RunLibraryApplication(), 1u);
+
+    std::vector<int> numbers;
+    for (auto &holder : holders)
+        numbers.push_back(static_cast<int>(holder->Finish()));
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, all);
+
+    // With a number free again the library loads.
+    EXPECT_EQ(RunLibraryApplication() & ~0xFFu, kLibraryReport);
+}
+
+TEST_F(InstanceNumbers, WithoutTheGlobalPrivilegeTheBlockIsTheSessionsOwn)
+{
+    InstanceHolder local;
+    ASSERT_TRUE(local.StartAndWait(L"privilege=off"));
+    EXPECT_TRUE(registry::BlockExists(1, registry::Namespace::Session));
+    EXPECT_FALSE(registry::BlockExists(1, registry::Namespace::Global));
+
+    // Another process of the session finds the block and takes the next number.
+    InstanceHolder global;
+    ASSERT_TRUE(global.StartAndWait());
+    EXPECT_TRUE(registry::BlockExists(2, registry::Namespace::Global));
+
+    EXPECT_EQ(global.Finish(), 2u);
+    EXPECT_EQ(local.Finish(), 1u);
+}
+
+TEST_F(InstanceNumbers, ABlockThatCannotBeCreatedLeavesTheProcessRunningWithoutRecord)
+{
+    // An object of another kind under the block's name.
+    UniqueHandle squatter(CreateMutexW(nullptr, FALSE, registry::BlockName(1).c_str()));
+    ASSERT_TRUE(squatter.valid());
+
+    InstanceHolder holder;
+    ASSERT_TRUE(holder.StartAndWait(L"typeflag=5 word=5:0x1"));
+    EXPECT_EQ(holder.Finish(), 1u | kHolderNoRecord | kHolderChangeFailed);
+
+    EXPECT_EQ(RunLibraryApplication(), kLibraryReport | kLibraryNoBlock);
+}
+
+}  // namespace

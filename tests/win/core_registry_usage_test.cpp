@@ -1,0 +1,181 @@
+// The union of the channels in use: other processes' records, this
+// process's own, and the client tags in the drivers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "api/ApiState.h"
+#include "api/InstanceSlot.h"
+#include "RegistryBlocks.h"
+#include "RegistryHelpers.h"
+#include "SimClient.h"
+
+namespace {
+
+class InstanceUsage : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        ASSERT_TRUE(registry::ExistingBlocks().empty()) << "a block of an earlier run is alive";
+    }
+};
+
+TEST_F(InstanceUsage, AnotherProcesssRecordCounts)
+{
+    InstanceHolder other;
+    ASSERT_TRUE(other.StartAndWait(L"word=5:0x0006 word=8:0x8000 typeflag=2 identify=0x501"));
+
+    ChannelUsageRecord merged = CollectInstanceUsage();
+    EXPECT_EQ(merged.mask.words[ZEKO_USB], 0x0006);
+    EXPECT_EQ(merged.mask.words[ZEKO_LAN], 0x8000);
+    EXPECT_EQ(merged.typeFlags, 0x02);
+    EXPECT_EQ(merged.identifiedChannel, 0x501);
+    EXPECT_EQ(TestChannelAvailability(merged.mask, ZEKO_USB, 2), kChannelInUse);
+    EXPECT_EQ(TestChannelAvailability(merged.mask, ZEKO_USB, 1), kChannelFree);
+}
+
+TEST_F(InstanceUsage, TheHighestInstanceNumberWinsTheIdentifiedChannel)
+{
+    struct Case {
+        const wchar_t *first;   // instance 1
+        const wchar_t *second;  // instance 2
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {L"identify=0x501", L"identify=0x502", 0x502},
+        {L"identify=0x502", L"identify=0x501", 0x501},
+        {L"identify=0x503", L"word=5:0x1", 0x503},
+    };
+    for (const Case &c : cases) {
+        InstanceHolder first, second;
+        ASSERT_TRUE(first.StartAndWait(c.first));
+        ASSERT_TRUE(second.StartAndWait(c.second));
+        EXPECT_EQ(CollectInstanceUsage().identifiedChannel, c.expected) << c.first << " " << c.second;
+        EXPECT_EQ(second.Finish(), 2u);
+        EXPECT_EQ(first.Finish(), 1u);
+    }
+}
+
+TEST_F(InstanceUsage, SetTypeFlagSetsBitTypeMinusOne)
+{
+    InstanceHolder other;
+    ASSERT_TRUE(other.StartAndWait(L"typeflag=1 typeflag=6 typeflag=8"));
+    ChannelUsageRecord record;
+    ASSERT_TRUE(registry::ReadRecord(1, record));
+    EXPECT_EQ(record.typeFlags, 0xA1);
+}
+
+// A client tag as a driver answers it.
+ZekoClientTagRecord TagReply(uint32_t client, uint32_t value)
+{
+    ZekoClientTagRecord tag{};
+    tag.size = sizeof(tag);
+    tag.type = ZEKO_PARAM_CLIENT_TAG;
+    tag.kind = ZEKO_OBJECT_CLIENT;
+    tag.client = client;
+    tag.channelIndex = value;
+    return tag;
+}
+
+void ScriptTag(DeviceType type, uint32_t client, uint32_t value)
+{
+    ZekoClientTagRecord reply = TagReply(client, value);
+    sim::ScriptReply(type, ZEKO_FN_GET_PARAM, 0, &reply, sizeof(reply), sizeof(reply));
+}
+
+TEST_F(InstanceUsage, ATagCountsOnlyByItsLowByteAndIsWrittenBackSo)
+{
+    ScriptTag(ZEKO_USB, 1, 0x105);
+    ChannelUsageRecord merged;
+    MergeDriverSlots(merged);
+    EXPECT_EQ(merged.mask.words[ZEKO_USB], 0x0010);
+
+    SimCapturedRequest written = sim::LastRequest(ZEKO_USB, ZEKO_FN_SET_PARAM);
+    ASSERT_EQ(written.count, 1u);
+    ZekoClientTagRecord back;
+    ASSERT_EQ(written.inLength, sizeof(back));
+    std::memcpy(&back, written.data, sizeof(back));
+    ZekoClientTagRecord expected = TagReply(1, 5);
+    EXPECT_EQ(std::memcmp(&back, &expected, sizeof(back)), 0);
+
+    // Each of the six drivers with channels is asked for clients 1..64.
+    for (DeviceType t : {ZEKO_ISA, ZEKO_DNG, ZEKO_PCI, ZEKO_USB, ZEKO_PCCARD, ZEKO_LAN})
+        EXPECT_EQ(sim::RequestCount(t, ZEKO_FN_GET_PARAM), 64u) << t;
+    for (DeviceType t : {ZEKO_VOKRCAN, ZEKO_VIRTUAL, 9u})
+        EXPECT_EQ(sim::RequestCount(t, ZEKO_FN_GET_PARAM), 0u) << t;
+}
+
+TEST_F(InstanceUsage, TagsThatDoNotCountAreNotWrittenBack)
+{
+    struct Case {
+        const char *what;
+        DeviceType type;
+        uint32_t value;
+        uint16_t markedBefore;
+    };
+    const Case cases[] = {
+        {"channel already in the union", ZEKO_PCI, 3, 0x0004},
+        {"index above the channel count", ZEKO_PCCARD, 3, 0},
+        {"no tag", ZEKO_LAN, 0, 0},
+    };
+    for (const Case &c : cases) {
+        sim::Reset();
+        ScriptTag(c.type, 1, c.value);
+        ChannelUsageRecord merged;
+        merged.mask.words[c.type] = c.markedBefore;
+        MergeDriverSlots(merged);
+        EXPECT_EQ(merged.mask.words[c.type], c.markedBefore) << c.what;
+        EXPECT_EQ(sim::RequestCount(c.type, ZEKO_FN_SET_PARAM), 0u) << c.what;
+    }
+}
+
+TEST_F(InstanceUsage, ATagThatNoRecordNamesMakesTheChannelInUse)
+{
+    InstanceHolder other;
+    ASSERT_TRUE(other.StartAndWait(L"word=4:0x0001"));
+    ScriptTag(ZEKO_PCI, 1, 2);
+    ChannelUsageRecord merged = CollectInstanceUsage();
+    EXPECT_EQ(TestChannelAvailability(merged.mask, ZEKO_PCI, 1), kChannelInUse);
+    EXPECT_EQ(TestChannelAvailability(merged.mask, ZEKO_PCI, 2), kChannelInUse);
+    EXPECT_EQ(TestChannelAvailability(merged.mask, ZEKO_PCI, 3), kChannelFree);
+}
+
+// This process as an instance of its own, for as long as the test runs.
+class OwnInstance : public InstanceUsage {
+protected:
+    void SetUp() override
+    {
+        InstanceUsage::SetUp();
+        g_api.instanceSlot = std::make_unique<InstanceSlot>();
+        ClaimInstanceNumber(*g_api.instanceSlot);
+    }
+    void TearDown() override
+    {
+        CloseInstanceSlot(*g_api.instanceSlot);
+        g_api.instanceSlot.reset();
+    }
+};
+
+TEST_F(OwnInstance, TheOwnRecordAndTheTagsMakeTheUnion)
+{
+    ASSERT_EQ(g_api.instanceSlot->instanceNumber, 1);
+    ChannelUsageRecord own;
+    ASSERT_TRUE(CopyOwnRecordOut(own));
+    own.mask.words[ZEKO_USB] = 0x0001;
+    own.identifiedChannel = 0x501;
+    ASSERT_TRUE(CopyOwnRecordBack(own));
+    ASSERT_TRUE(SetTypeFlag(ZEKO_LAN));
+    ScriptTag(ZEKO_USB, 1, 2);
+
+    ChannelUsageRecord merged = CollectInstanceUsage();
+    EXPECT_EQ(merged.mask.words[ZEKO_USB], 0x0003);
+    EXPECT_EQ(merged.typeFlags, 0x80);
+    EXPECT_EQ(merged.identifiedChannel, 0x501);
+
+    ASSERT_TRUE(ClearTypeFlag(ZEKO_LAN));
+    EXPECT_EQ(CollectInstanceUsage().typeFlags, 0x00);
+}
+
+}  // namespace

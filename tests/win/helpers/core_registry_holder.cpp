@@ -1,0 +1,83 @@
+// core_registry_holder - an instance of the registry that holds its number
+// until the test lets it go. It runs the attach work itself (it links the
+// library's objects), optionally fills its own record, and exits with its
+// instance number and the flags of RegistryHelpers.h.
+//
+//   go=EVENT        wait for EVENT before the attach (a start barrier)
+//   ready=EVENT     set once the number is claimed and the record written
+//   release=EVENT   wait for EVENT before exiting
+//   privilege=off   the privilege to create global objects cannot be enabled
+//   word=T:HEX      usage-mask word of device type T
+//   identify=HEX    the identified channel
+//   typeflag=T      SetTypeFlag(T)
+#include <windows.h>
+
+#include "ChildProcess.h"
+#include "HelperArguments.h"
+#include "RegistryHelpers.h"
+#include "api/ApiState.h"
+#include "api/GlobalObjects.h"
+#include "api/InstanceSlot.h"
+
+namespace {
+
+bool NoPrivilege() { return false; }
+
+// The record arguments, applied by copy out, change, copy back; true when
+// there were none or the copies succeeded.
+bool WriteOwnRecord(const std::vector<HelperArgument> &arguments)
+{
+    ChannelUsageRecord record;
+    bool changed = false;
+    bool copied = CopyOwnRecordOut(record);
+    for (const HelperArgument &a : arguments) {
+        if (a.key == L"word") {
+            wchar_t *rest = nullptr;
+            DeviceType type = std::wcstoul(a.value.c_str(), &rest, 0);
+            record.mask.words[type % UsageMask::kWords] =
+                static_cast<uint16_t>(std::wcstoul(rest + 1, nullptr, 16));
+            changed = true;
+        } else if (a.key == L"identify") {
+            record.identifiedChannel = static_cast<uint16_t>(a.Number());
+            changed = true;
+        }
+    }
+    return !changed || (copied && CopyOwnRecordBack(record));
+}
+
+}  // namespace
+
+int main()
+{
+    std::vector<HelperArgument> arguments = ReadHelperArguments();
+    std::wstring ready, release;
+    for (const HelperArgument &a : arguments) {
+        if (a.key == L"privilege" && a.value == L"off")
+            g_enableGlobalPrivilege = NoPrivilege;
+        else if (a.key == L"go")
+            WaitNamedEvent(a.value);
+        else if (a.key == L"ready")
+            ready = a.value;
+        else if (a.key == L"release")
+            release = a.value;
+    }
+
+    InitApiState();
+    DWORD result = static_cast<DWORD>(g_api.instanceSlot->instanceNumber);
+    if (!g_api.instanceSlot->mapped)
+        result |= kHolderNoRecord;
+
+    bool ok = WriteOwnRecord(arguments);
+    for (const HelperArgument &a : arguments) {
+        if (a.key == L"typeflag")
+            ok = SetTypeFlag(a.Number()) && ok;
+    }
+    if (!ok)
+        result |= kHolderChangeFailed;
+
+    if (!ready.empty())
+        SignalNamedEvent(ready);
+    if (!release.empty())
+        WaitNamedEvent(release);
+    return static_cast<int>(result);
+}
