@@ -21,19 +21,6 @@ constexpr int32_t kErrorFileExists = 80;
 constexpr int32_t kErrorWriteRaised = 5;
 constexpr size_t kStatusOffset = 22;  // u32 status of a driver status record
 
-std::wstring CurrentDirectory()
-{
-    wchar_t buffer[MAX_PATH];
-    DWORD length = GetCurrentDirectoryW(MAX_PATH, buffer);
-    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
-}
-
-bool IsDirectory(const std::wstring &path)
-{
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The local time of this moment, for a header.
 TraceStartTime LocalStartTime()
 {
@@ -151,7 +138,7 @@ TraceWriter::~TraceWriter()
 bool TraceWriter::SetLocation(const std::wstring &path)
 {
     std::wstring directory = path.empty() ? CurrentDirectory() : path;
-    if (!IsDirectory(directory))
+    if (!IsExistingDirectory(directory))
         return false;
     directory_ = std::move(directory);
     return true;
