@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Tarnivella.h"
+#include "support/BadMemory.h"
 #include "support/LogFiles.h"
 
 namespace {
@@ -284,11 +285,11 @@ TEST(ErrorText, LongestTextFitsNinetyNineBytes)
 
 TEST(ErrorText, FaultingBufferGives0x10000)
 {
-    char *unmapped = static_cast<char *>(
-        VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS));
-    ASSERT_NE(unmapped, nullptr);
-    EXPECT_EQ(CAN_GetErrorText(ZEKO_ERROR_OK, 0x09, unmapped), ZEKO_ERROR_UNKNOWN);
-    VirtualFree(unmapped, 0, MEM_RELEASE);
+    BadMemory bad;
+    for (char *buffer : {bad.NoAccess<char>(), bad.ReadOnly<char>(), BadMemory::Low<char>()})
+        EXPECT_EQ(CAN_GetErrorText(ZEKO_ERROR_OK, 0x09, buffer), ZEKO_ERROR_UNKNOWN);
+    // A code without text fails before the buffer is touched.
+    EXPECT_EQ(CAN_GetErrorText(0x14, 0x09, bad.NoAccess<char>()), ZEKO_ERROR_ILLPARAMVAL);
 }
 
 }  // namespace
