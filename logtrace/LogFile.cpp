@@ -31,18 +31,10 @@ bool LogFile::SetDirectory(const std::wstring &path)
         return false;
     std::wstring directory = path.empty() ? CurrentDirectory() : path;
     // Backslashes only leave the empty directory: the root of the current
-    // drive. The file-status query refuses a directory with a trailing
-    // backslash, so the directory is tested as it will be used, a drive's
-    // root with its backslash.
+    // drive.
     size_t end = directory.find_last_not_of(L'\\');
     directory.resize(end == std::wstring::npos ? 0 : end + 1);
-    std::wstring tested = directory;
-    if (tested.empty() || tested.back() == L':')
-        tested += L'\\';
-    if (!PathExists(tested))
-        return false;
-    DWORD attributes = GetFileAttributesW(tested.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!IsExistingDirectory(directory))
         return false;
     directory_ = std::move(directory);
     return true;

@@ -1,11 +1,436 @@
-// Placeholder until the trace writer is built.
 #include "logtrace/TraceWriter.h"
 
-TraceWriter::TraceWriter(const std::wstring &) { SetChannelHandle(0); }
-TraceWriter::~TraceWriter() { StopThread(); }
-void TraceWriter::StopThread() {}
+#include <oleauto.h>
+
+#include <cstring>
+
+#include "api/ApiState.h"
+#include "api/ChannelHandle.h"
+#include "api/Utilities.h"
+#include "api/WideFormat.h"
+#include "logtrace/ChannelHandleName.h"
+#include "logtrace/OneByteText.h"
+
+static_assert(offsetof(CanMessage, DATA) + sizeof(CanMessage::DATA) == 14,
+              "the packed message is the first 14 bytes of a CanMessage");
+static_assert(sizeof(CanTimestamp) == 8, "the time stamp is 8 bytes");
+
+namespace {
+
+constexpr int32_t kErrorFileExists = 80;
+constexpr int32_t kErrorWriteRaised = 5;
+constexpr size_t kStatusOffset = 22;  // u32 status of a driver status record
+
+// The local time of this moment, for a header.
+TraceStartTime LocalStartTime()
+{
+    FILETIME utc, local;
+    GetSystemTimeAsFileTime(&utc);
+    FileTimeToLocalFileTime(&utc, &local);
+    SYSTEMTIME st;
+    FileTimeToSystemTime(&local, &st);
+
+    TraceStartTime t;
+    t.year = st.wYear;
+    t.month = st.wMonth;
+    t.day = st.wDay;
+    t.hour = st.wHour;
+    t.minute = st.wMinute;
+    t.second = st.wSecond;
+    t.millisecond = st.wMilliseconds;
+    const uint64_t ticks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+    t.hundredMicros = static_cast<uint16_t>(ticks % 10000 / 1000);
+    if (!SystemTimeToVariantTime(&st, &t.oleDate))
+        t.oleDate = 0;
+    return t;
+}
+
+uint64_t RecordTime(const TraceRecord &record) { return TraceRecordTime(record); }
+uint64_t RecordTime(const ZekoDriverRecord &record) { return record.time; }
+
+// A CAN FD record of a kind without bit 0x1000 never reaches a trace file.
+bool Traceable(const TraceRecord &) { return true; }
+bool Traceable(const ZekoDriverRecord &record) { return (record.kind & 0x1000) != 0; }
+
+}  // namespace
+
+// --- TraceFile ---------------------------------------------------------
+
+bool TraceFile::Open()
+{
+    if (IsOpen())
+        return true;
+    if (!overwrite && GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        errorNumber_ = kErrorFileExists;
+        return false;
+    }
+    charactersWritten_ = 0;
+    stream_.reset(CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    errorNumber_ = stream_ ? 0 : static_cast<int32_t>(GetLastError());
+    open_.store(stream_ ? 1 : 0, std::memory_order_release);
+    return IsOpen();
+}
+
+void TraceFile::Close()
+{
+    open_.store(0, std::memory_order_release);
+    stream_.reset();
+}
+
+bool TraceFile::Write(const std::wstring &text) { return WriteText(text, false); }
+
+bool TraceFile::WriteLine(const std::wstring &text) { return IsOpen() && WriteText(text, true); }
+
+bool TraceFile::WriteText(const std::wstring &text, bool lineFeed)
+{
+    try {
+        bytes_.clear();
+        // A character without a one-byte form ends the text; the line feed
+        // after it is lost with the rest.
+        if (AppendOneByteText(text, bytes_) && lineFeed)
+            bytes_ += "\r\n";
+        DWORD written = 0;
+        WriteFile(stream_.get(), bytes_.data(), static_cast<DWORD>(bytes_.size()), &written, nullptr);
+        charactersWritten_ += static_cast<uint32_t>(text.size() + (lineFeed ? 1 : 0));
+        return true;
+    } catch (...) {
+        errorNumber_ = kErrorWriteRaised;
+        return false;
+    }
+}
+
+int32_t TraceFile::Size() const
+{
+    if (IsOpen())
+        return static_cast<int32_t>(charactersWritten_);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path_.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return static_cast<int32_t>(data.nFileSizeLow);
+}
+
+bool TraceFile::SetPath(const std::wstring &path)
+{
+    if (IsOpen() || path.empty())
+        return false;
+    path_ = path;
+    return true;
+}
+
+// --- TraceWriter: set-up and settings ------------------------------------
+
+TraceWriter::TraceWriter(const std::wstring &directory)
+{
+    channelName_ = ChannelHandleName();
+    SetLocation(directory);
+    startEvent_.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    finishedEvent_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    file_.SetPath(BuildFileName());
+}
+
+TraceWriter::~TraceWriter()
+{
+    StopThread();
+    file_.Close();
+}
+
+bool TraceWriter::SetLocation(const std::wstring &path)
+{
+    std::wstring directory = path.empty() ? CurrentDirectory() : path;
+    if (!IsExistingDirectory(directory))
+        return false;
+    directory_ = std::move(directory);
+    return true;
+}
+
+std::wstring TraceWriter::ChannelHandleName() const { return ChannelHandleNameOf(channelHandle_); }
+
 void TraceWriter::SetChannelHandle(ChannelHandle handle)
 {
     channelHandle_ = handle;
-    channelName_ = L"ZEKO_NONEBUS";
+    channelName_ = ChannelHandleName();
+}
+
+uint32_t TraceWriter::Configuration() const
+{
+    return (segments ? ZEKO_TRACEFLAG_SEGMENTS : 0) | (dateInName ? ZEKO_TRACEFLAG_DATE_IN_NAME : 0) |
+           (timeInName ? ZEKO_TRACEFLAG_TIME_IN_NAME : 0) | (file_.overwrite ? ZEKO_TRACEFLAG_OVERWRITE : 0) |
+           (lengthColumn ? ZEKO_TRACEFLAG_LENGTH_COLUMN : 0);
+}
+
+void TraceWriter::SetConfiguration(uint32_t flags)
+{
+    segments = (flags & ZEKO_TRACEFLAG_SEGMENTS) ? 1 : 0;
+    dateInName = (flags & ZEKO_TRACEFLAG_DATE_IN_NAME) ? 1 : 0;
+    timeInName = (flags & ZEKO_TRACEFLAG_TIME_IN_NAME) ? 1 : 0;
+    file_.overwrite = (flags & ZEKO_TRACEFLAG_OVERWRITE) ? 1 : 0;
+    lengthColumn = (flags & ZEKO_TRACEFLAG_LENGTH_COLUMN) ? 1 : 0;
+}
+
+std::wstring TraceWriter::BuildFileName() const
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    std::wstring date = dateInName ? FormatWide(L"%.4d%.2d%.2d", now.wYear, now.wMonth, now.wDay) : L"";
+    std::wstring time = timeInName ? FormatWide(L"%.2d%.2d%.2d", now.wHour, now.wMinute, now.wSecond) : L"";
+    return FormatWide(L"%s\\%s%s%s%s_%d.trc", directory_.c_str(), date.c_str(), time.c_str(),
+                      dateInName || timeInName ? L"_" : L"", channelName_.c_str(),
+                      static_cast<int>(segmentNumber_));
+}
+
+// --- TraceWriter: producers ----------------------------------------------
+
+void TraceWriter::QueueRecord(uint8_t receivingNet, const CanMessage &message, const CanTimestamp &timestamp)
+{
+    if (!file_.IsOpen() || canFd)
+        return;
+    TraceRecord record;
+    std::memcpy(&record, &message, 14);
+    record.receivingNet = receivingNet;
+    std::memcpy(&record.millis, &timestamp, sizeof(timestamp));
+    if (record.MSGTYPE == ZEKO_MSGTYPE_STATUS) {
+        if (record.data[3] == lastQueuedStatus_)
+            return;
+        lastQueuedStatus_ = record.data[3];
+    }
+    classicQueue_.Push(record);
+}
+
+void TraceWriter::QueueRecordFD(const ZekoDriverRecord &record)
+{
+    if (!file_.IsOpen() || !canFd)
+        return;
+    if (record.kind == ZEKO_RECORD_STATUS) {
+        uint32_t status;
+        std::memcpy(&status, reinterpret_cast<const uint8_t *>(&record) + kStatusOffset, sizeof(status));
+        if (status == lastQueuedStatus_)
+            return;
+        lastQueuedStatus_ = status;
+    }
+    fdQueue_.Push(record);
+}
+
+// --- TraceWriter: starting and stopping ----------------------------------
+
+bool TraceWriter::SetStatus(bool on)
+{
+    if (!on) {
+        if (file_.IsOpen())
+            StopThread();
+        return !file_.IsOpen();
+    }
+    if (file_.IsOpen())
+        return true;
+    StopThread();  // reaps a worker that ended by itself
+    lineCounter_ = 0;
+    segmentNumber_ = 1;
+    driverVersion_ = GetDriverVersionText(HandleDeviceType(channelHandle_));
+    fileVersion_ = GetFileVersionString(L"Tarnivella.dll");
+    file_.SetPath(BuildFileName());
+    if (!file_.Open())
+        return false;
+    if (!StartThread()) {
+        file_.Close();
+        return false;
+    }
+    if (WaitForSingleObject(startEvent_.get(), INFINITE) != WAIT_OBJECT_0) {
+        StopThread();  // the worker closes the file as it ends
+        return false;
+    }
+    return true;
+}
+
+bool TraceWriter::StartThread()
+{
+    // A stop at unload cannot do without the worker's signal.
+    if (!startEvent_ || !finishedEvent_)
+        return false;
+    stopRequested_ = 0;
+    ResetEvent(finishedEvent_.get());
+    worker_.reset(CreateThread(nullptr, 0, ThreadEntry, this, 0, nullptr));
+    return worker_.valid();
+}
+
+// Detach runs under the loader lock, and a thread cannot end while another
+// holds it (see api/DllMain.cpp).
+void TraceWriter::StopThread()
+{
+    if (!worker_)
+        return;
+    switch (g_api.detachKind) {
+    case DetachKind::None:
+        stopRequested_ = 1;
+        WaitForSingleObject(worker_.get(), INFINITE);
+        break;
+    case DetachKind::Unloading:
+        // The worker can empty its queue, close its file and signal, but
+        // not finish its exit. It is ended here, and waited for, so that no
+        // instruction of this module runs after the unmap.
+        stopRequested_ = 1;
+        WaitForSingleObject(finishedEvent_.get(), INFINITE);
+        TerminateThread(worker_.get(), 0);
+        WaitForSingleObject(worker_.get(), INFINITE);
+        break;
+    case DetachKind::ProcessEnding:
+        // The worker is gone already; waiting for it would hang.
+        FinishAfterWorkerDied();
+        break;
+    }
+    worker_.reset();
+}
+
+// What the worker left queued is written by the detaching thread. A record
+// the worker had taken when it was ended is lost.
+void TraceWriter::FinishAfterWorkerDied()
+{
+    if (!file_.IsOpen())
+        return;  // the worker had ended by itself
+    Drain(true);
+    file_.Close();
+}
+
+// --- TraceWriter: the worker ---------------------------------------------
+
+DWORD WINAPI TraceWriter::ThreadEntry(void *writer)
+{
+    TraceWriter *self = static_cast<TraceWriter *>(writer);
+    self->ThreadProc();
+    // After the signal the writer may be gone and, at unload, this thread
+    // is about to be terminated: nothing but the exit follows.
+    SetEvent(self->finishedEvent_.get());
+    ExitThread(0);
+}
+
+void TraceWriter::ThreadProc()
+{
+    running_ = 1;
+    headerWritten_ = false;
+    SetEvent(startEvent_.get());
+    Drain(false);
+    file_.Close();
+}
+
+void TraceWriter::Drain(bool workerGone)
+{
+    if (canFd)
+        DrainQueue(fdQueue_, workerGone);
+    else
+        DrainQueue(classicQueue_, workerGone);
+}
+
+// Takes one record per holding of the lock and sleeps only while the queue
+// is empty. A stop still writes everything queued before it. Once the
+// worker is gone the queue lock may belong to a dead thread: it is only
+// tried then, and the queue is not waited on.
+template <class Record>
+void TraceWriter::DrainQueue(TraceQueue<Record> &queue, bool workerGone)
+{
+    Record record;
+    for (;;) {
+        if (!(workerGone ? queue.TryPop(record) : queue.Pop(record))) {
+            if (workerGone || !running_ || stopRequested_)
+                return;
+            Sleep(1);
+            continue;
+        }
+        try {
+            if (!TraceOne(record))
+                return;
+        } catch (...) {
+            // No memory for the line: it is lost, the trace goes on.
+        }
+    }
+}
+
+template <class Record>
+bool TraceWriter::TraceOne(const Record &record)
+{
+    if (!Traceable(record))
+        return true;
+    if (!headerWritten_) {
+        startTime_ = RecordTime(record);
+        if (!WriteHeader()) {
+            running_ = 0;
+            return false;
+        }
+        headerWritten_ = true;
+    }
+    std::wstring line = FormatLine(record);
+    // The line fits while the characters, the line and its line feed stay
+    // within the limit.
+    const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(file_.Size()) + line.size());
+    if (size >= static_cast<int64_t>(sizeLimit)) {
+        if (segments)
+            RollOver(record);
+        else
+            running_ = 0;
+        return true;
+    }
+    if (!line.empty())
+        file_.WriteLine(line);
+    return true;
+}
+
+// The record that reached the limit begins the next segment, header and
+// line written without the size test.
+template <class Record>
+void TraceWriter::RollOver(const Record &record)
+{
+    file_.Close();
+    lineCounter_ = 0;
+    ++segmentNumber_;
+    file_.SetPath(BuildFileName());
+    running_ = file_.Open() ? 1 : 0;
+    startTime_ = RecordTime(record);
+    WriteHeader();
+    std::wstring line = FormatLine(record);
+    if (!line.empty())
+        file_.WriteLine(line);
+}
+
+// --- TraceWriter: headers and lines --------------------------------------
+
+bool TraceWriter::WriteHeader()
+{
+    if (canFd)
+        return WriteHeaderV2();
+    return file_.IsOpen() && WriteHeaderLines(TraceHeaderV1(HeaderFields()));
+}
+
+bool TraceWriter::WriteHeaderV2()
+{
+    return file_.IsOpen() && WriteHeaderLines(TraceHeaderV2(HeaderFields()));
+}
+
+bool TraceWriter::WriteHeaderLines(const std::vector<std::wstring> &lines)
+{
+    for (const std::wstring &line : lines) {
+        if (!file_.WriteLine(line))
+            return false;
+    }
+    return true;
+}
+
+TraceHeaderFields TraceWriter::HeaderFields() const
+{
+    TraceHeaderFields fields;
+    fields.path = file_.path();
+    fields.start = LocalStartTime();
+    fields.channelName = channelName_;
+    fields.driverVersion = driverVersion_;
+    fields.fileVersion = fileVersion_;
+    fields.bitRateText = bitRateText;
+    fields.lengthColumn = lengthColumn != 0;
+    return fields;
+}
+
+std::wstring TraceWriter::FormatRecordV1(const TraceRecord &record)
+{
+    return ::FormatRecordV1(record, startTime_, lineCounter_);
+}
+
+std::wstring TraceWriter::FormatRecordV2(const ZekoDriverRecord &record)
+{
+    return ::FormatRecordV2(record, startTime_, lengthColumn != 0, lineCounter_);
 }

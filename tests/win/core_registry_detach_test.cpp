@@ -5,16 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
-#include "ChildProcess.h"
 #include "RegistryBlocks.h"
+#include "RegistryHelpers.h"
 #include "SimClient.h"
 
 namespace {
-
-constexpr DWORD kReport = 0x10000;
-constexpr DWORD kExited = 0x40000;
 
 struct DetachCase {
     const char *what;
@@ -27,18 +23,18 @@ struct DetachCase {
 
 const DetachCase kDetachCases[] = {
     {"every flagged type 1..6 without use; LAN never", L"flags=0xBF", nullptr,
-     0x7E, kReport | 0x80},
-    {"nothing flagged, nothing restored", L"flags=0", nullptr, 0, kReport},
+     0x7E, kLibraryReport | 0x80},
+    {"nothing flagged, nothing restored", L"flags=0", nullptr, 0, kLibraryReport},
     {"a type with a mark of its own stays", L"flags=0x18 word=4:0x0001", nullptr,
-     1u << ZEKO_USB, kReport | 0x08},
+     1u << ZEKO_USB, kLibraryReport | 0x08},
     {"a mark beyond the type's channels does not count", L"flags=0x04 word=3:0x0002", nullptr,
-     1u << ZEKO_DNG, kReport},
+     1u << ZEKO_DNG, kLibraryReport},
     {"device type 1 has no channels to be used", L"flags=0x01 word=1:0xFFFF", nullptr,
-     1u << ZEKO_VOKRCAN, kReport},
+     1u << ZEKO_VOKRCAN, kLibraryReport},
     {"another instance's flag and mark count", L"flags=0x20", L"typeflag=3 word=6:0x0002",
-     1u << ZEKO_DNG, kReport | 0x20},
+     1u << ZEKO_DNG, kLibraryReport | 0x20},
     {"the end of the process detaches too", L"flags=0x10 end=exit", nullptr,
-     1u << ZEKO_USB, kExited},
+     1u << ZEKO_USB, kLibraryExited},
 };
 
 class Detach : public SimTest {
@@ -56,19 +52,12 @@ TEST_F(Detach, RestoresDriverParameter96OfUnusedFlaggedTypes)
         SCOPED_TRACE(c.what);
         sim::Reset();
 
-        TestEvent otherReady, otherRelease;
-        ChildProcess other;
+        InstanceHolder other;
         if (c.other) {
-            ASSERT_TRUE(other.Start(L"core_registry_holder.exe", L"ready=" + otherReady.name() +
-                                                                     L" release=" +
-                                                                     otherRelease.name() + L" " +
-                                                                     c.other));
-            ASSERT_TRUE(otherReady.WaitWhile(other));
+            ASSERT_TRUE(other.StartAndWait(c.other));
         }
 
-        ChildProcess application;
-        ASSERT_TRUE(application.Start(L"registry_library.exe", c.application));
-        EXPECT_EQ(application.Wait().value_or(0xFFFFFFFF), c.exitCode);
+        EXPECT_EQ(RunLibraryApplication(c.application), c.exitCode);
 
         for (DeviceType t = 1; t <= 9; ++t) {
             bool restored = (c.restored >> t) & 1;
@@ -81,9 +70,6 @@ TEST_F(Detach, RestoresDriverParameter96OfUnusedFlaggedTypes)
             EXPECT_EQ(request.param, 96) << "device type " << t;
             EXPECT_EQ(request.value, 1u) << "device type " << t;
         }
-
-        otherRelease.Set();
-        other.Wait(10000);
     }
 }
 

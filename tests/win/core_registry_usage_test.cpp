@@ -7,36 +7,11 @@
 
 #include "api/ApiState.h"
 #include "api/InstanceSlot.h"
-#include "ChildProcess.h"
 #include "RegistryBlocks.h"
+#include "RegistryHelpers.h"
 #include "SimClient.h"
 
 namespace {
-
-// An instance in another process that holds its number and its record
-// until the test ends.
-class Holder {
-public:
-    explicit Holder(const std::wstring &recordArguments)
-    {
-        std::wstring arguments = L"ready=" + ready_.name() + L" release=" + release_.name() +
-                                 L" " + recordArguments;
-        started_ = process_.Start(L"core_registry_holder.exe", arguments) &&
-                   ready_.WaitWhile(process_);
-    }
-    ~Holder()
-    {
-        release_.Set();
-        process_.Wait(10000);
-    }
-    bool started() const { return started_; }
-
-private:
-    TestEvent ready_;
-    TestEvent release_;
-    ChildProcess process_;
-    bool started_ = false;
-};
 
 class InstanceUsage : public SimTest {
 protected:
@@ -49,8 +24,8 @@ protected:
 
 TEST_F(InstanceUsage, AnotherProcesssRecordCounts)
 {
-    Holder other(L"word=5:0x0006 word=8:0x8000 typeflag=2 identify=0x501");
-    ASSERT_TRUE(other.started());
+    InstanceHolder other;
+    ASSERT_TRUE(other.StartAndWait(L"word=5:0x0006 word=8:0x8000 typeflag=2 identify=0x501"));
 
     ChannelUsageRecord merged = CollectInstanceUsage();
     EXPECT_EQ(merged.mask.words[ZEKO_USB], 0x0006);
@@ -74,19 +49,19 @@ TEST_F(InstanceUsage, TheHighestInstanceNumberWinsTheIdentifiedChannel)
         {L"identify=0x503", L"word=5:0x1", 0x503},
     };
     for (const Case &c : cases) {
-        auto first = std::make_unique<Holder>(c.first);
-        auto second = std::make_unique<Holder>(c.second);
-        ASSERT_TRUE(first->started() && second->started());
+        InstanceHolder first, second;
+        ASSERT_TRUE(first.StartAndWait(c.first));
+        ASSERT_TRUE(second.StartAndWait(c.second));
         EXPECT_EQ(CollectInstanceUsage().identifiedChannel, c.expected) << c.first << " " << c.second;
-        second.reset();
-        first.reset();
+        EXPECT_EQ(second.Finish(), 2u);
+        EXPECT_EQ(first.Finish(), 1u);
     }
 }
 
 TEST_F(InstanceUsage, SetTypeFlagSetsBitTypeMinusOne)
 {
-    Holder other(L"typeflag=1 typeflag=6 typeflag=8");
-    ASSERT_TRUE(other.started());
+    InstanceHolder other;
+    ASSERT_TRUE(other.StartAndWait(L"typeflag=1 typeflag=6 typeflag=8"));
     ChannelUsageRecord record;
     ASSERT_TRUE(registry::ReadRecord(1, record));
     EXPECT_EQ(record.typeFlags, 0xA1);
@@ -158,8 +133,8 @@ TEST_F(InstanceUsage, TagsThatDoNotCountAreNotWrittenBack)
 
 TEST_F(InstanceUsage, ATagThatNoRecordNamesMakesTheChannelInUse)
 {
-    Holder other(L"word=4:0x0001");
-    ASSERT_TRUE(other.started());
+    InstanceHolder other;
+    ASSERT_TRUE(other.StartAndWait(L"word=4:0x0001"));
     ScriptTag(ZEKO_PCI, 1, 2);
     ChannelUsageRecord merged = CollectInstanceUsage();
     EXPECT_EQ(TestChannelAvailability(merged.mask, ZEKO_PCI, 1), kChannelInUse);

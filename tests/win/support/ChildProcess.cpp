@@ -80,3 +80,73 @@ bool WaitNamedEvent(const std::wstring &name, DWORD timeoutMs)
     UniqueHandle event(OpenEventW(SYNCHRONIZE, FALSE, name.c_str()));
     return event && WaitForSingleObject(event.get(), timeoutMs) == WAIT_OBJECT_0;
 }
+
+namespace {
+
+bool StartWithOutput(const std::wstring &program, const std::wstring &args, HANDLE output,
+                     PROCESS_INFORMATION *info)
+{
+    std::wstring commandLine = L"\"" + program + L"\" " + args;
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          nullptr, &startup, info) != FALSE;
+}
+
+}  // namespace
+
+std::wstring SiblingProgram(const wchar_t *name)
+{
+    return ProgramDirectory() + name;
+}
+
+ChildResult RunChild(const std::wstring &program, const std::wstring &args, DWORD timeoutMs)
+{
+    ChildResult result;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readHandle = nullptr, writeHandle = nullptr;
+    if (!CreatePipe(&readHandle, &writeHandle, &inherit, 0))
+        return result;
+    UniqueHandle readEnd(readHandle), writeEnd(writeHandle);
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    PROCESS_INFORMATION info{};
+    if (!StartWithOutput(program, args, writeEnd.get(), &info))
+        return result;
+    UniqueHandle process(info.hProcess), thread(info.hThread);
+    writeEnd.reset();
+
+    // Read until the child closes its end, so that a full pipe never blocks it.
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
+        result.output.append(chunk, got);
+    if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0)
+        return result;
+    GetExitCodeProcess(process.get(), &result.exitCode);
+    return result;
+}
+
+std::vector<std::string> OutputValues(const std::string &output, const std::string &key)
+{
+    std::vector<std::string> values;
+    const std::string prefix = key + "=";
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            values.push_back(line.substr(prefix.size()));
+        start = end + 1;
+    }
+    return values;
+}
