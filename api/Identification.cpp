@@ -2,3 +2,4 @@
 #include "api/Identification.h"
 
 void StopIdentifying(bool) {}
+ResultCode SetChannelIdentifying(ChannelHandle, bool) { return ZEKO_ERROR_OK; }

@@ -20,3 +20,7 @@ struct IdentifyState {
 // Ends a running identification. While the process ends, the timer is
 // deleted without waiting for a running tick (such a wait can hang then).
 void StopIdentifying(bool processEnding = false);
+
+// Switches identification of a USB channel on or off (the handle in the
+// long form); also CAN_Uninitialize's way to switch it off.
+ResultCode SetChannelIdentifying(ChannelHandle handle, bool on);

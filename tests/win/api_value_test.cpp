@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Tarnivella.h"
+#include "support/BadMemory.h"
 #include "support/LogFiles.h"
 
 namespace {
@@ -258,15 +259,14 @@ TEST(SetValue, NumbersWithoutEntry)
 // Bad buffers end in the outer guard.
 TEST(Values, FaultingBuffersGive0x10000)
 {
-    void *unmapped = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
-    ASSERT_NE(unmapped, nullptr);
+    BadMemory bad;
+    void *unmapped = bad.NoAccess();
     EXPECT_EQ(CAN_GetValue(0, ZEKO_API_VERSION, unmapped, 64), ZEKO_ERROR_UNKNOWN);
-    EXPECT_EQ(CAN_GetValue(0, ZEKO_LOG_STATUS, unmapped, 4), ZEKO_ERROR_UNKNOWN);
+    EXPECT_EQ(CAN_GetValue(0, ZEKO_LOG_STATUS, bad.ReadOnly(), 4), ZEKO_ERROR_UNKNOWN);
     EXPECT_EQ(CAN_GetValue(0, ZEKO_LOG_STATUS, nullptr, 4), ZEKO_ERROR_UNKNOWN);
     EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_TEXT, unmapped, 4), ZEKO_ERROR_UNKNOWN);
-    EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_CONFIGURE, unmapped, 4), ZEKO_ERROR_UNKNOWN);
+    EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_CONFIGURE, BadMemory::Low(), 4), ZEKO_ERROR_UNKNOWN);
     EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_CONFIGURE, nullptr, 1), ZEKO_ERROR_UNKNOWN);
-    VirtualFree(unmapped, 0, MEM_RELEASE);
     // A buffer too small for the value is found before the buffer is touched.
     EXPECT_EQ(CAN_GetValue(0, ZEKO_API_VERSION, nullptr, 1), ZEKO_ERROR_ILLPARAMVAL);
 }

@@ -167,8 +167,7 @@ void LogSettingsKey::SetFlags(DWORD flags)
               ERROR_SUCCESS);
 }
 
-DWORD RunHelper(const wchar_t *name, const std::wstring &arguments,
-                const wchar_t *currentDirectory, DWORD *threadId)
+DWORD RunHelper(const wchar_t *name, const std::wstring &arguments, const HelperRun &run)
 {
     std::wstring program = ExecutableDirectory() + L"\\" + name + L".exe";
     std::wstring commandLine = L"\"" + program + L"\" " + arguments;
@@ -178,16 +177,25 @@ DWORD RunHelper(const wchar_t *name, const std::wstring &arguments,
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        currentDirectory, &startup, &process))
+                        run.currentDirectory, &startup, &process))
         return 0xFFFFFFFFu;
-    if (threadId)
-        *threadId = process.dwThreadId;
+    if (run.threadId)
+        *run.threadId = process.dwThreadId;
     WaitForSingleObject(process.hProcess, 60000);
     DWORD code = 0xFFFFFFFFu;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code;
+}
+
+LANGID ProcessTableLanguage()
+{
+    const LANGID primary = PRIMARYLANGID(GetUserDefaultUILanguage());
+    for (LANGID stored : {0x07, 0x09, 0x0A, 0x0C, 0x10})
+        if (primary == stored)
+            return primary;
+    return 0x09;
 }
 
 }  // namespace logtest
