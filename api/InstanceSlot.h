@@ -63,3 +63,6 @@ bool ClearTypeFlag(DeviceType deviceType);
 ChannelUsageRecord CollectInstanceUsage();
 // Adds the client tags of every driver that has channels to `record`.
 void MergeDriverSlots(ChannelUsageRecord &record);
+// The union of the records of every live instance but this one, without
+// the drivers' tags: what other processes have marked at this moment.
+ChannelUsageRecord CollectOtherInstanceRecords();

@@ -3,6 +3,7 @@
 // Nothing is cached: every caller sees the machine as it is now.
 #include "api/InstanceSlot.h"
 
+#include "api/ApiState.h"
 #include "driverclient/DriverClient.h"
 
 namespace {
@@ -20,6 +21,26 @@ ZekoClientTagRecord ClientTag(uint32_t client, uint32_t channelIndex)
     tag.client = client;
     tag.channelIndex = channelIndex;
     return tag;
+}
+
+// ORs the records of the live instances into `merged`, skipping instance
+// number `skipped` (0 skips none).
+void AddLiveInstanceRecords(ChannelUsageRecord &merged, int32_t skipped)
+{
+    InstanceSlot reader;
+    for (int32_t n = 1; n <= kMaxInstances; ++n) {
+        if (n == skipped)
+            continue;
+        reader.instanceNumber = n;
+        if (!ProbeInstanceSlot(reader))
+            continue;
+        // A block that vanished or cannot be mapped meanwhile adds zeros.
+        ChannelUsageRecord record;
+        if (OpenInstanceSlot(reader))
+            CopyRecordOut(reader, record);
+        CloseInstanceSlot(reader);
+        AddInstanceRecord(merged, record);
+    }
 }
 
 }  // namespace
@@ -46,21 +67,16 @@ ChannelUsageRecord CollectInstanceUsage()
 {
     ChannelUsageRecord merged;
     MergeDriverSlots(merged);
-
-    InstanceSlot reader;
-    for (int32_t n = 1; n <= kMaxInstances; ++n) {
-        reader.instanceNumber = n;
-        if (!ProbeInstanceSlot(reader))
-            continue;
-        // A block that vanished or cannot be mapped meanwhile adds zeros.
-        ChannelUsageRecord record;
-        if (OpenInstanceSlot(reader))
-            CopyRecordOut(reader, record);
-        CloseInstanceSlot(reader);
-        AddInstanceRecord(merged, record);
-    }
-
+    AddLiveInstanceRecords(merged, 0);
     // Tags that appeared while the records were read.
     MergeDriverSlots(merged);
+    return merged;
+}
+
+ChannelUsageRecord CollectOtherInstanceRecords()
+{
+    ChannelUsageRecord merged;
+    const InstanceSlot *own = g_api.instanceSlot.get();
+    AddLiveInstanceRecords(merged, own ? own->instanceNumber : 0);
     return merged;
 }
