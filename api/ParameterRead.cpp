@@ -137,6 +137,8 @@ ParameterRead ReadInScope(const ParameterInfo &info, ChannelHandle handle)
     return ReadOtherChannel(info, handle);
 }
 
+// The system's ANSI code page (not the thread's): the firmware version and
+// the part number reach the caller so.
 std::string WideToAnsiCodePage(const std::wstring &text)
 {
     if (text.empty())

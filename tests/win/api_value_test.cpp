@@ -33,34 +33,9 @@ struct Buffer {
 
 std::vector<unsigned char> Text(const std::string &text) { return {text.begin(), text.end()}; }
 
-// The library's file version, read as applications read it from the file.
-std::string FileVersion()
-{
-    HMODULE module = GetModuleHandleW(L"Tarnivella.dll");
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(module, path, MAX_PATH);
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeW(path, &ignored);
-    std::vector<BYTE> data(size);
-    GetFileVersionInfoW(path, 0, size, data.data());
-    struct { WORD language, codePage; } *translation = nullptr;
-    UINT length = 0;
-    VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
-                   reinterpret_cast<void **>(&translation), &length);
-    wchar_t query[64];
-    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", translation->language,
-             translation->codePage);
-    wchar_t *value = nullptr;
-    VerQueryValueW(data.data(), query, reinterpret_cast<void **>(&value), &length);
-    std::string version;
-    for (const wchar_t *p = value; p && *p; ++p)
-        version += static_cast<char>(*p);
-    return version;
-}
-
 TEST(GetValue, ApiVersionByTheCopyRulesForTexts)
 {
-    const std::string version = FileVersion();
+    const std::string version = logtest::LibraryVersion();
     ASSERT_FALSE(version.empty());
     const TARNI_DWORD length = static_cast<TARNI_DWORD>(version.size());
     struct Case {

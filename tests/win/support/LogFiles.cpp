@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Tarnivella.h"
 
 namespace logtest {
 
@@ -96,8 +95,31 @@ std::string MaskTimes(const std::string &bytes)
 
 std::string LibraryVersion()
 {
-    char version[64] = {};
-    EXPECT_EQ(CAN_GetValue(ZEKO_NONEBUS, ZEKO_API_VERSION, version, sizeof(version) - 1), 0u);
+    // By its bare name, as the library reads it: the loaded module, else the
+    // file beside the test.
+    const wchar_t file[] = L"Tarnivella.dll";
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+    std::vector<BYTE> data(size);
+    if (size == 0 || !GetFileVersionInfoW(file, 0, size, data.data()))
+        return std::string();
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    } *translation = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                        reinterpret_cast<void **>(&translation), &length))
+        return std::string();
+    wchar_t query[64];
+    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", translation->language,
+             translation->codePage);
+    wchar_t *value = nullptr;
+    if (!VerQueryValueW(data.data(), query, reinterpret_cast<void **>(&value), &length))
+        return std::string();
+    std::string version;
+    for (const wchar_t *p = value; p && *p; ++p)
+        version += static_cast<char>(*p);
     return version;
 }
 

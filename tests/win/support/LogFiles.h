@@ -40,7 +40,7 @@ std::string MaskTimes(const std::string &bytes);
 // id in four digits at least, "{version}" the library's file version.
 std::string LogBytes(const std::string &utf8, DWORD threadId);
 
-// The library's file version text, read back through CAN_GetValue.
+// The file version text of Tarnivella.dll, read from its version resource.
 std::string LibraryVersion();
 
 // The blocks that open and close a log, as LogBytes takes them.
