@@ -3,6 +3,7 @@
 // that refuse the channel to a process of the same session.
 #include "ChannelFixture.h"
 #include "ChildProcess.h"
+#include "api/ProcessIdentity.h"
 
 namespace {
 
@@ -96,6 +97,28 @@ TEST_F(ChannelMarkersTest, MarkersExistInBothNamespacesWhileTheChannelIsAttached
     EXPECT_FALSE(MutexExists(L"Quillmore_2USB_Cl"));
     EXPECT_FALSE(MutexExists(L"Global\\Quillmore_2USB_Cl"));
     EXPECT_EQ(0u, OpenChannel(again));
+}
+
+TEST_F(ChannelMarkersTest, LocalSystemDecidesByTheGlobalMarker)
+{
+    EXPECT_FALSE(RunsAsLocalSystem()) << "the test bed runs as a plain user";
+    struct Case { const wchar_t *held; ResultCode status; };
+    const Case cases[] = {
+        {L"Global\\Quillmore_USB_Cl", ZEKO_ERROR_NOT_INITIALIZED},
+        {L"Quillmore_USB_Cl", 0},
+    };
+    struct AsLocalSystem {
+        AsLocalSystem() { g_runsAsLocalSystem = [] { return true; }; }
+        ~AsLocalSystem() { g_runsAsLocalSystem = RunsAsLocalSystem; }
+    } asLocalSystem;
+    for (const Case &c : cases) {
+        MarkerHolder holder(c.held);
+        ASSERT_TRUE(holder.started());
+        CanChannel channel = Classic(ZEKO_USB, 1);
+        ResultCode status = 0xDEADBEEF;
+        channel.Open(&status, false, true, false);
+        EXPECT_EQ(c.status, status) << c.held;
+    }
 }
 
 }  // namespace
