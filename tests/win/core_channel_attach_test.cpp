@@ -19,6 +19,66 @@ protected:
     }
 };
 
+TEST_F(ChannelAttachTest, TheTraceWriterGetsTheChannelsHandleAndName)
+{
+    struct Case {
+        DeviceType type;
+        uint8_t index;
+        bool fd;
+        ChannelHandle handle;
+        const wchar_t *name;
+    };
+    const Case cases[] = {
+        {ZEKO_USB, 1, false, 0x51, L"ZEKO_USBBUS1"},
+        {ZEKO_USB, 9, false, 0x509, L"ZEKO_USBBUS9"},  // the long form beyond 8
+        {ZEKO_ISA, 8, false, 0x28, L"ZEKO_ISABUS8"},
+        {ZEKO_LAN, 1, false, 0x801, L"ZEKO_LANBUS1"},  // LAN always long
+        {ZEKO_PCI, 16, true, 0x410, L"ZEKO_PCIBUS16"},
+    };
+    for (const Case &c : cases) {
+        CanChannel classic = Classic(c.type, c.index);
+        CanChannel fd(c.type, c.index, Fd500k2M());
+        CanChannel &channel = c.fd ? fd : classic;
+        EXPECT_EQ(c.handle, channel.trace().channelHandle()) << c.name;
+        EXPECT_EQ(c.name, channel.trace().channelName());
+        EXPECT_EQ(c.fd ? 1 : 0, channel.trace().canFd) << c.name;
+        EXPECT_EQ(ZEKO_ERROR_NOT_INITIALIZED, channel.lastStatus()) << c.name;
+    }
+}
+
+TEST_F(ChannelAttachTest, EveryClassicChannelAsksTheIsaAndDongleDriverVersions)
+{
+    sim::SetDrivers(sim::Driver(ZEKO_ISA) | sim::Driver(ZEKO_DNG) | sim::Driver(ZEKO_USB));
+    const uint32_t isa = Requests(ZEKO_ISA, ZEKO_FN_GET_DRIVER_PARAM);
+    const uint32_t dongle = Requests(ZEKO_DNG, ZEKO_FN_GET_DRIVER_PARAM);
+    CanChannel classic = Classic(ZEKO_USB, 1);
+    EXPECT_EQ(isa + 1, Requests(ZEKO_ISA, ZEKO_FN_GET_DRIVER_PARAM));
+    EXPECT_EQ(dongle + 1, Requests(ZEKO_DNG, ZEKO_FN_GET_DRIVER_PARAM));
+    CanChannel fd(ZEKO_USB, 1, Fd500k2M());
+    EXPECT_EQ(isa + 1, Requests(ZEKO_ISA, ZEKO_FN_GET_DRIVER_PARAM));
+}
+
+TEST_F(ChannelAttachTest, SetDefaultsKeepsTheSettingsOfARunningTrace)
+{
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
+    CanChannel channel = Classic(ZEKO_USB, 1);
+    ASSERT_TRUE(channel.trace().SetLocation(temp));
+    channel.trace().sizeLimit = 4096;
+    ASSERT_TRUE(channel.trace().SetStatus(true));
+    channel.SetDefaults();
+    EXPECT_EQ(4096u, channel.trace().sizeLimit);
+    EXPECT_EQ(0x51, channel.trace().channelHandle());
+
+    const std::wstring file = channel.trace().file().path();
+    ASSERT_TRUE(channel.trace().SetStatus(false));
+    DeleteFileW(file.c_str());
+    channel.SetDefaults();
+    EXPECT_EQ(10485760u, channel.trace().sizeLimit);
+    EXPECT_EQ(0, channel.trace().channelHandle());
+    EXPECT_EQ(L"ZEKO_NONEBUS", channel.trace().channelName());
+}
+
 TEST_F(ChannelAttachTest, OpenRegistersClientAndNetAndCloseRemovesThem)
 {
     CanChannel channel = Classic(ZEKO_USB, 1);
