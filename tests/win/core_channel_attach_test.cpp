@@ -65,6 +65,7 @@ TEST_F(ChannelAttachTest, SetDefaultsKeepsTheSettingsOfARunningTrace)
     CanChannel channel = Classic(ZEKO_USB, 1);
     ASSERT_TRUE(channel.trace().SetLocation(temp));
     channel.trace().sizeLimit = 4096;
+    channel.trace().SetConfiguration(ZEKO_TRACEFLAG_OVERWRITE);
     ASSERT_TRUE(channel.trace().SetStatus(true));
     channel.SetDefaults();
     EXPECT_EQ(4096u, channel.trace().sizeLimit);
