@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kNameBufferSize = 22;  // a driver object name of at most 21 characters
 
-// Close polls the client's pending transmissions: at most ten pauses, then
-// one more so the last frame can leave the controller.
+// Close waits while the client's transmissions are pending in the driver:
+// at most ten pauses, and one more in every case.
 constexpr int kCloseMaxPauses = 10;
 constexpr DWORD kClosePauseMs = 50;
 
