@@ -2,6 +2,7 @@
 // client and finds or registers the net, closing removes what the channel
 // holds; own nets are joined by their Quillmore names.
 #include <cstring>
+#include <string>
 
 #include "ChannelFixture.h"
 #include "driverclient/DriverClient.h"
@@ -167,6 +168,35 @@ TEST_F(ChannelAttachTest, CanFdChannelRefusesAClassicOwnNet)
     ResultCode status = 0;
     EXPECT_FALSE(channel.Open(&status, false, true, false));
     EXPECT_EQ(ZEKO_ERROR_ILLMODE, status);
+}
+
+TEST_F(ChannelAttachTest, CanFdNetThatRefusesTheTimingIsNotLeftBehind)
+{
+    // The hardware claims CAN FD operation but refuses CAN FD timings.
+    SimHardwareProps props = sim::Hardware("USB adapter");
+    props.modeWord = 0x5;
+    sim::SetHardware(ZEKO_USB, 1, props);
+    CanChannel channel(ZEKO_USB, 1, Fd500k2M());
+    ResultCode status = 0;
+    EXPECT_FALSE(channel.Open(&status, false, true, false));
+    EXPECT_EQ(ZEKO_ERROR_ILLMODE, status);
+    for (uint8_t net = 1; net <= 64; ++net)
+        EXPECT_EQ(0u, sim::NetState(ZEKO_USB, net).used) << "net " << int(net);
+}
+
+TEST_F(ChannelAttachTest, NoFreeNetHandleFailsAndLeavesOthersNetsAlone)
+{
+    // Nets 33 to 64 belong to other applications' hardware.
+    for (uint8_t net = 33; net <= 64; ++net) {
+        sim::SetHardware(ZEKO_USB, net, sim::FdHardware("Other"));
+        RegisterNet(ZEKO_USB, net, ("Other_" + std::to_string(net)).c_str(), net, k500k);
+    }
+    CanChannel channel(ZEKO_USB, 1, Fd500k2M());
+    ResultCode status = 0;
+    EXPECT_FALSE(channel.Open(&status, false, true, false));
+    EXPECT_EQ(ZEKO_ERROR_RESOURCE, status);
+    for (uint8_t net = 33; net <= 64; ++net)
+        EXPECT_EQ(1u, sim::NetState(ZEKO_USB, net).used) << "net " << int(net);
 }
 
 TEST_F(ChannelAttachTest, ListenOnlyChannelSetsTheNetAndLeavesTheBusAlone)
