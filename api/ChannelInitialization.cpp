@@ -71,12 +71,7 @@ private:
 
 void TagClient(DeviceType deviceType, uint8_t client, uint32_t index)
 {
-    ZekoClientTagRecord tag{};
-    tag.size = sizeof(tag);
-    tag.type = ZEKO_PARAM_CLIENT_TAG;
-    tag.kind = ZEKO_OBJECT_CLIENT;
-    tag.client = client;
-    tag.channelIndex = index;
+    ZekoClientTagRecord tag = ClientTagRecord(client, index);
     ZEKO_SetParam(deviceType, &tag);
 }
 

@@ -12,17 +12,6 @@ namespace {
 const DeviceType kTaggedTypes[] = {ZEKO_ISA, ZEKO_DNG, ZEKO_PCI, ZEKO_USB, ZEKO_PCCARD, ZEKO_LAN};
 constexpr uint32_t kClientHandles = 64;
 
-ZekoClientTagRecord ClientTag(uint32_t client, uint32_t channelIndex)
-{
-    ZekoClientTagRecord tag{};
-    tag.size = sizeof(tag);
-    tag.type = ZEKO_PARAM_CLIENT_TAG;
-    tag.kind = ZEKO_OBJECT_CLIENT;
-    tag.client = client;
-    tag.channelIndex = channelIndex;
-    return tag;
-}
-
 // ORs the records of the live instances into `merged`, skipping instance
 // number `skipped` (0 skips none).
 void AddLiveInstanceRecords(ChannelUsageRecord &merged, int32_t skipped)
@@ -45,19 +34,30 @@ void AddLiveInstanceRecords(ChannelUsageRecord &merged, int32_t skipped)
 
 }  // namespace
 
+ZekoClientTagRecord ClientTagRecord(uint32_t client, uint32_t channelIndex)
+{
+    ZekoClientTagRecord tag{};
+    tag.size = sizeof(tag);
+    tag.type = ZEKO_PARAM_CLIENT_TAG;
+    tag.kind = ZEKO_OBJECT_CLIENT;
+    tag.client = client;
+    tag.channelIndex = channelIndex;
+    return tag;
+}
+
 void MergeDriverSlots(ChannelUsageRecord &record)
 {
     for (DeviceType t : kTaggedTypes) {
         for (uint32_t c = 1; c <= kClientHandles; ++c) {
             // A missing driver or client fails the read and yields no tag.
-            ZekoClientTagRecord tag = ClientTag(c, 0);
+            ZekoClientTagRecord tag = ClientTagRecord(c, 0);
             if (ZEKO_GetParam(t, &tag) != ZEKO_ERROR_OK)
                 continue;
             uint8_t index = 0;
             if (!CountClientTag(record, t, tag.channelIndex, index))
                 continue;
             // Written back as its low byte, the form that the tag holds.
-            ZekoClientTagRecord back = ClientTag(c, index);
+            ZekoClientTagRecord back = ClientTagRecord(c, index);
             ZEKO_SetParam(t, &back);
         }
     }

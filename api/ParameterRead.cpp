@@ -3,58 +3,61 @@
 #include "api/ApiState.h"
 #include "api/CanChannel.h"
 #include "api/ChannelHandle.h"
+#include "api/ChannelProbe.h"
 #include "api/GuardedCallerBuffer.h"
 #include "api/InstanceSlot.h"
 #include "api/ParameterCopy.h"
-#include "api/Utilities.h"
+#include "api/ParameterValues.h"
 
 namespace {
 
-// What a reader is handed: the rewritten handle and, under the own scopes,
-// the channel of this process.
-struct ReadTarget {
-    ChannelHandle handle;
-    CanChannel *channel;
-};
-
-struct ParameterRead {
-    ResultCode result;
-    ParameterValue value;
-};
+// Every temporary channel is a classic one at 500 kbit/s.
+constexpr uint16_t kTemporaryBtr0Btr1 = 0x001C;
 
 ParameterRead Answer(ResultCode result) { return {result, ParameterValue{}}; }
 
-// The number has a row but its value is not read yet: it answers as a
-// number that is not served.
-ParameterRead NotReadYet() { return Answer(ZEKO_ERROR_ILLPARAMTYPE); }
-
-// What each parameter holds, read where its scope pointed.
-ParameterRead ReadValue(uint8_t number, const ReadTarget &target)
+// The read of a free channel's parameter from the hardware that probing it
+// finds (the device types of the row; the others answer the row's code).
+ParameterRead ReadByProbe(const ParameterInfo &info, DeviceType type, uint8_t index)
 {
-    switch (number) {
-    case ZEKO_API_VERSION:
-        return {ZEKO_ERROR_OK, ParameterValue::Text(GetFileVersionString(L"Tarnivella.dll"))};
-    case ZEKO_LOG_LOCATION:
-        return {ZEKO_ERROR_OK, ParameterValue::Text(GetLogDirectory())};
-    case ZEKO_LOG_STATUS:
-        return {ZEKO_ERROR_OK, ParameterValue::Flag(g_api.log.IsOpen())};
-    case ZEKO_LOG_CONFIGURE:
-        return {ZEKO_ERROR_OK, ParameterValue::Unsigned(g_api.logFlags)};
-    case ZEKO_LAN_SERVICE_STATUS: {
-        ResultCode ignored = 0;
-        return {ZEKO_ERROR_OK,
-                ParameterValue::Signed(static_cast<int32_t>(GetLanServiceStatus(&ignored)))};
-    }
-    default:
-        return NotReadYet();
-    }
+    if (type >= 16 || !(info.probeTypes & (1u << type)))
+        return Answer(info.excludedResult);
+    uint8_t hardware = 0;
+    ResultCode status = ZEKO_ERROR_OK;
+    if (!ProbeChannel(type, index, &hardware, status))
+        return Answer(status);
+    return ReadHardwareValue(info.number, type, hardware);
 }
 
-// The variants that need channel probing; not there yet.
-ParameterRead ReadByProbe(const ParameterInfo &, ChannelHandle) { return NotReadYet(); }
-ParameterRead ReadByTemporaryChannel(const ParameterInfo &, ChannelHandle) { return NotReadYet(); }
-ParameterRead ReadByFeaturesProbe(const ParameterInfo &, ChannelHandle) { return NotReadYet(); }
-ParameterRead ReadIdentification(const ParameterInfo &, ChannelHandle) { return NotReadYet(); }
+// Whatever the tentative opening reports, the hardware it found is read.
+ParameterRead ReadByTemporaryChannel(const ParameterInfo &info, DeviceType type, uint8_t index)
+{
+    CanChannel temporary(type, index, kTemporaryBtr0Btr1, 0, 0, 0);
+    uint8_t hardware = 0;
+    ResultCode ignored = ZEKO_ERROR_OK;
+    if (info.readScope == ReadScope::OwnElseTemporaryFD)
+        temporary.ProbeOpenFD(&ignored, &hardware);
+    else
+        temporary.ProbeOpen(&ignored, &hardware);
+    return ReadTemporaryHardwareValue(info.number, type, hardware);
+}
+
+ParameterRead ReadByFeaturesProbe(ChannelHandle handle)
+{
+    uint32_t features = 0;
+    const ResultCode result = ProbeChannelFeatures(handle, features);
+    if (result != ZEKO_ERROR_OK)
+        return Answer(result);
+    return {ZEKO_ERROR_OK, ParameterValue::Unsigned(features)};
+}
+
+// The channel's device must be there; it need not be initialised anywhere.
+ParameterRead ReadIdentification(const ParameterInfo &info, ChannelHandle handle)
+{
+    if (GetChannelCondition(handle) == kChannelUnavailable)
+        return Answer(ZEKO_ERROR_ILLHW);
+    return ReadHandleValue(info.number, handle);
+}
 
 bool PresetBit(Preset preset, DeviceType type, uint8_t index)
 {
@@ -75,15 +78,15 @@ bool PresetBit(Preset preset, DeviceType type, uint8_t index)
 ParameterRead ReadOtherChannel(const ParameterInfo &info, ChannelHandle handle)
 {
     if (info.readScope == ReadScope::OwnElseFeatures)
-        return ReadByFeaturesProbe(info, handle);  // it makes its own usage test
+        return ReadByFeaturesProbe(handle);  // it makes its own usage test
 
     const DeviceType type = HandleDeviceType(handle);
     const uint8_t index = HandleIndex(handle);
     const ChannelUsageRecord usage = CollectInstanceUsage();
     switch (TestChannelAvailability(usage.mask, type, index)) {
-    case 0:
+    case kChannelInvalid:
         return Answer(ZEKO_ERROR_ILLCLIENT);
-    case 1:
+    case kChannelFree:
         break;
     default:
         return Answer(info.readScope == ReadScope::OwnElsePreset ? ZEKO_ERROR_HWINUSE
@@ -94,11 +97,9 @@ ParameterRead ReadOtherChannel(const ParameterInfo &info, ChannelHandle handle)
     case ReadScope::OwnElsePreset:
         return {ZEKO_ERROR_OK, ParameterValue::Flag(PresetBit(info.preset, type, index))};
     case ReadScope::OwnElseProbe:
-        if (type >= 16 || !(info.probeTypes & (1u << type)))
-            return Answer(info.excludedResult);
-        return ReadByProbe(info, handle);
+        return ReadByProbe(info, type, index);
     default:
-        return ReadByTemporaryChannel(info, handle);
+        return ReadByTemporaryChannel(info, type, index);
     }
 }
 
@@ -108,11 +109,11 @@ ParameterRead ReadInScope(const ParameterInfo &info, ChannelHandle handle)
     case ReadScope::NotRead:
         return Answer(ZEKO_ERROR_ILLPARAMTYPE);
     case ReadScope::AnyHandle:
-        return ReadValue(info.number, {handle, nullptr});
+        return ReadHandleValue(info.number, handle);
     case ReadScope::Library:
         if (handle != 0)
             return Answer(ZEKO_ERROR_ILLCLIENT);
-        return ReadValue(info.number, {handle, nullptr});
+        return ReadHandleValue(info.number, handle);
     default:
         break;
     }
@@ -122,7 +123,7 @@ ParameterRead ReadInScope(const ParameterInfo &info, ChannelHandle handle)
         return Answer(ZEKO_ERROR_ILLCLIENT);
     switch (info.readScope) {
     case ReadScope::AnyChannel:
-        return ReadValue(info.number, {handle, nullptr});
+        return ReadHandleValue(info.number, handle);
     case ReadScope::UsbIdentification:
         if (HandleDeviceType(handle) != ZEKO_USB)
             return Answer(ZEKO_ERROR_ILLPARAMTYPE);
@@ -131,12 +132,14 @@ ParameterRead ReadInScope(const ParameterInfo &info, ChannelHandle handle)
         break;
     }
     if (CanChannel *channel = g_api.FindChannel(handle))
-        return ReadValue(info.number, {handle, channel});
+        return ReadChannelValue(info.number, *channel);
     if (info.readScope == ReadScope::Own)
         return Answer(ZEKO_ERROR_NOT_INITIALIZED);
     return ReadOtherChannel(info, handle);
 }
 
+// The system's ANSI code page (not the thread's): the firmware version and
+// the part number reach the caller so.
 std::string WideToAnsiCodePage(const std::wstring &text)
 {
     if (text.empty())

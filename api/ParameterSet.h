@@ -13,3 +13,9 @@
 // without one) before the setting acts, so a failed setting shows it too.
 ResultCode SetParameter(const ParameterInfo &info, ChannelHandle handle, void *buffer,
                         uint32_t bufferLength, std::wstring &text);
+
+// The workers of ZEKO_ALLOW_ECHO_FRAMES (with the driver-version check) and
+// ZEKO_ALLOW_ECHO_FRAMES_NOCHECK.
+ResultCode SetEchoFrames(ChannelHandle handle, uint32_t value, bool checkDriverVersion);
+// The worker of ZEKO_IO_DIGITAL_SET.
+ResultCode SetDigitalIoBits(ChannelHandle handle, uint32_t bits);

@@ -54,6 +54,7 @@ static void Enqueue(SimClient *client, const SimFrame *frame)
     }
     queue->slots[(queue->head + queue->count) % SIM_QUEUE_SIZE] = *frame;
     queue->count++;
+    SimSignalEvent(client);
 }
 
 static BOOLEAN Dequeue(SimClient *client, SimFrame *frame)

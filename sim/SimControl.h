@@ -152,7 +152,7 @@ typedef struct SimHardwareProps {
     uint32_t identification[2];      /* 59, 60 */
     uint32_t fdCapable;              /* 127 */
     uint32_t interframeMax;          /* 147: largest interframe delay, 0 none */
-    uint32_t modeWord;               /* record 154 */
+    uint32_t modeWord;               /* record 154; 0: from fdCapable (see README) */
     uint32_t firmware[3];            /* record 201: major, minor, build */
     uint32_t digitalIo;              /* nonzero: records 213..216 are answered */
     uint32_t digitalInputs;          /* levels of the input pins (record 214) */

@@ -131,6 +131,7 @@ static NTSTATUS DispatchClose(PDEVICE_OBJECT device, PIRP irp)
         if (driver != 0)
             SimModelHandleClosed(driver, handle);
         SimUnlock(irql);
+        SimModelAfterRequest();
         stack->FileObject->FsContext = NULL;
         ExFreePoolWithTag(handle, SIM_POOL_TAG);
     }
@@ -351,6 +352,7 @@ static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
                                buffer, outLength, &information);
     }
     SimUnlock(irql);
+    SimModelAfterRequest();
 
     if (driver == 0)
         SyncDriverLinks();

@@ -33,6 +33,9 @@ void SimUnlock(KIRQL irql);
 NTSTATUS SimModelInit(void);
 void     SimModelShutdown(void);
 void     SimModelReset(void);
+/* Called without the lock after every request and close: finishes work
+ * that cannot be done while the lock is held. */
+void     SimModelAfterRequest(void);
 NTSTATUS SimModelRequest(ULONG driver, SimHandle *handle, ULONG function,
                          const UCHAR *in, ULONG inLength,
                          UCHAR *out, ULONG outLength, ULONG_PTR *information);

@@ -25,6 +25,7 @@ void SimModelShutdown(void)
         return;
     for (d = 1; d < SIM_DRIVER_COUNT; d++)
         SimClearDriver(&g_model->drivers[d]);
+    SimModelAfterRequest();  /* closes the clients' receive events */
     ExFreePoolWithTag(g_model, SIM_POOL_TAG);
     g_model = NULL;
 }
@@ -127,6 +128,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
     SimDriverModel *driver = &g_model->drivers[number];
     const ZekoHandleRequest *byHandle = (const ZekoHandleRequest *)in;
 
+    g_model->requester = handle ? handle->processId : 0;
     if (outLength < ReplySize(function))
         return STATUS_BUFFER_TOO_SMALL;
     switch (function) {
@@ -198,16 +200,17 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
         const ZekoReadExRequest *request = (const ZekoReadExRequest *)in;
         ZekoReadExReplyHeader *reply;
         ULONG capacity, bytesRead = 0;
+        ULONG client;
         NEED_IN(ZekoReadExRequest);
-        reply = ReplyRecord(out, outLength, sizeof(ZekoReadExReplyHeader), information);
-        if (!reply)
-            return STATUS_BUFFER_TOO_SMALL;
+        /* The reply can be megabytes long: only what is written counts. */
+        client = request->client;
         capacity = outLength - sizeof(*reply);
         if (request->count < capacity)
             capacity = request->count;
-        reply->status = SimReadRecords(driver, request->client, out + sizeof(*reply), capacity,
-                                       &bytesRead);
+        reply = (ZekoReadExReplyHeader *)out;
+        reply->status = SimReadRecords(driver, client, out + sizeof(*reply), capacity, &bytesRead);
         reply->bytesRead = bytesRead;
+        *information = sizeof(*reply) + bytesRead;
         return STATUS_SUCCESS;
     }
     case ZEKO_FN_REGISTER_CLIENT: {

@@ -63,9 +63,25 @@ typedef struct SimNet {
 
 typedef struct SimClient {
     SimClientState state;
-    ULONG          owner;  /* serial of the handle that registered it */
+    ULONG          owner;       /* serial of the handle that registered it */
+    ULONG          generation;  /* tells a client from a later one at its handle */
+    HANDLE         event;       /* the receive event, duplicated into the driver */
     SimQueue       queue;
 } SimClient;
+
+/* Work on receive events that needs PASSIVE_LEVEL, queued under the lock
+ * and done after it (SimModelAfterRequest). */
+enum SimEventWorkKind { SIM_WORK_SIGNAL = 1, SIM_WORK_CLOSE = 2, SIM_WORK_BIND = 3 };
+typedef struct SimEventWork {
+    ULONG  kind;
+    HANDLE handle;      /* SIGNAL, CLOSE */
+    ULONG  driver;      /* BIND: the client, the caller's process and handle value */
+    ULONG  client;
+    ULONG  generation;
+    ULONG  process;
+    ULONG  value;
+} SimEventWork;
+#define SIM_EVENT_WORK_MAX 4096  /* a request queues at most one item per client */
 
 typedef struct SimCard {
     SimCardConfig config;
@@ -84,6 +100,11 @@ typedef struct SimDriverModel {
 typedef struct SimModel {
     SimDriverModel drivers[SIM_DRIVER_COUNT];  /* index 0 unused */
     SimOptions     options;
+    ULONG          requester;    /* process of the request being answered */
+    ULONG          generations;
+    SimEventWork   work[SIM_EVENT_WORK_MAX];
+    ULONG          workHead;
+    ULONG          workCount;
 } SimModel;
 
 extern SimModel *g_model;
@@ -136,6 +157,11 @@ ULONG SimResetHardware(SimDriverModel *driver, ULONG hw);
 ULONG SimResetClient(SimDriverModel *driver, ULONG client);
 ULONG SimInject(SimDriverModel *driver, const SimInjection *injection);
 void  SimEmptyQueue(SimQueue *queue);
+
+/* Receive events (SimEvents.c). */
+void SimBindEvent(SimDriverModel *driver, SimClient *client, ULONG value);
+void SimDropEvent(SimClient *client);
+void SimSignalEvent(SimClient *client);
 
 /* Test control of the model (SimSetup.c). */
 NTSTATUS SimSetupControl(ULONG function, const UCHAR *in, ULONG inLength,

@@ -172,6 +172,7 @@ ULONG SimRegisterClient(SimDriverModel *driver, const SimHandle *handle,
     if (!client->queue.slots)
         return SIM_RESOURCE;
     client->state.used = 1;
+    client->generation = ++g_model->generations;
     SimCopyText(client->state.name, sizeof(client->state.name), name);
     client->state.wnd = request->wnd;
     client->state.process = handle ? handle->processId : 0;
@@ -207,6 +208,7 @@ ULONG SimRemoveClient(SimDriverModel *driver, ULONG handle)
     SimClient *client = SimFindClient(driver, handle);
     if (!client)
         return SIM_ILLCLIENT;
+    SimDropEvent(client);
     if (client->queue.slots)
         ExFreePoolWithTag(client->queue.slots, SIM_POOL_TAG);
     RtlZeroMemory(client, sizeof(*client));

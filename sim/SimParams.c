@@ -225,7 +225,10 @@ static ULONG SetClientParam(SimDriverModel *driver, ULONG handle, ULONG param, U
     switch (param) {
     case 8:   s->accCode29 = value; return SIM_OK;
     case 9:   s->accMask29 = value; return SIM_OK;
-    case 26:  s->receiveEvent = value; return SIM_OK;
+    case 26:
+        s->receiveEvent = value;
+        SimBindEvent(driver, client, value);
+        return SIM_OK;
     case 28:  return Flag(value, &s->echo);
     case 53:  return Flag(value, &s->errorFrames);
     case 54:  s->accCode11 = value; return SIM_OK;
@@ -385,6 +388,18 @@ static void CopyTiming(ZekoFdTimingRecord *to, const ZekoFdTimingRecord *from)
                   sizeof(ZekoFdTimingRecord) - RECORD_HEADER);
 }
 
+/* A mode word left 0 follows the hardware's capability: classic (0x1), or
+ * classic and CAN FD (0x5); a LAN device runs one of the two, CAN FD when
+ * it can (0x4). */
+static ULONG ModeWord(const SimDriverModel *driver, const SimHardwareProps *props)
+{
+    if (props->modeWord)
+        return props->modeWord;
+    if (!props->fdCapable)
+        return 0x1;
+    return driver->number == LAN_DRIVER ? 0x4 : 0x5;
+}
+
 static ULONG HardwareRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord *record)
 {
     SimHardware *hw = SimFindHardware(driver, record->index);
@@ -400,7 +415,7 @@ static ULONG HardwareRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord
             return SIM_ILLPARAMTYPE;
         if (record->size < RECORD_HEADER + 4)
             return SIM_ILLPARAMVAL;
-        *RecordField(record, 12) = s->props.modeWord;
+        *RecordField(record, 12) = ModeWord(driver, &s->props);
         return SIM_OK;
     case 201:
         if (set)

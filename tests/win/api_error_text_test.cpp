@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Tarnivella.h"
+#include "support/BadMemory.h"
+#include "support/LogFiles.h"
 
 namespace {
 
@@ -227,8 +229,8 @@ TEST(ErrorText, NullBufferGives0x8000)
 }
 
 // Languages other than the five stored ones are the platform's resource
-// look-up: a sublanguage finds its primary language's table; 0 and the user
-// default 0x400 pick the user-interface language (the test bed pins
+// look-up: a sublanguage finds its primary language's table; the user
+// default 0x400 picks the user-interface language like 0 (the test bed pins
 // English); a language without a table finds none.
 struct LanguageCase {
     TARNI_WORD language;
@@ -237,7 +239,6 @@ struct LanguageCase {
 };
 
 const LanguageCase kLanguageCases[] = {
-    {0x0000, ZEKO_ERROR_OK, "No Error"},
     {0x0407, ZEKO_ERROR_OK, "Kein Fehler"},
     {0x0409, ZEKO_ERROR_OK, "No Error"},
     {0x0C0C, ZEKO_ERROR_OK, "Aucune erreur"},
@@ -246,7 +247,6 @@ const LanguageCase kLanguageCases[] = {
     {0x0019, ZEKO_ERROR_ILLPARAMVAL, nullptr},
     {0x0419, ZEKO_ERROR_ILLPARAMVAL, nullptr},
     {0x0011, ZEKO_ERROR_ILLPARAMVAL, nullptr},
-    {0x0400, ZEKO_ERROR_OK, "No Error"},
 };
 
 TEST(ErrorText, LanguagesOfThePlatform)
@@ -261,6 +261,21 @@ TEST(ErrorText, LanguagesOfThePlatform)
     }
 }
 
+// Language 0 picks the table of the process's user-interface language;
+// the test runs once more in German (tests/win/CMakeLists.txt).
+TEST(ErrorText, LanguageZeroInTheProcessLanguage)
+{
+    const LANGID language = logtest::ProcessTableLanguage();
+    for (const TextRow &row : kTextRows) {
+        Reply reply = GetText(row.code, 0);
+        int column = 0;
+        while (kLanguages[column] != language)
+            ++column;
+        EXPECT_EQ(reply.result, ZEKO_ERROR_OK);
+        EXPECT_EQ(reply.text, Latin1(row.texts[column])) << std::hex << row.code;
+    }
+}
+
 TEST(ErrorText, LongestTextFitsNinetyNineBytes)
 {
     Reply reply = GetText(ZEKO_ERROR_ILLCLIENT, 0x0A);
@@ -270,11 +285,11 @@ TEST(ErrorText, LongestTextFitsNinetyNineBytes)
 
 TEST(ErrorText, FaultingBufferGives0x10000)
 {
-    char *unmapped = static_cast<char *>(
-        VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS));
-    ASSERT_NE(unmapped, nullptr);
-    EXPECT_EQ(CAN_GetErrorText(ZEKO_ERROR_OK, 0x09, unmapped), ZEKO_ERROR_UNKNOWN);
-    VirtualFree(unmapped, 0, MEM_RELEASE);
+    BadMemory bad;
+    for (char *buffer : {bad.NoAccess<char>(), bad.ReadOnly<char>(), BadMemory::Low<char>()})
+        EXPECT_EQ(CAN_GetErrorText(ZEKO_ERROR_OK, 0x09, buffer), ZEKO_ERROR_UNKNOWN);
+    // A code without text fails before the buffer is touched.
+    EXPECT_EQ(CAN_GetErrorText(0x14, 0x09, bad.NoAccess<char>()), ZEKO_ERROR_ILLPARAMVAL);
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ TEST_F(LogTest, ScriptedCallsGiveTheGoldenFiles)
     TempDirectory a;
     TempDirectory b;
     DWORD thread = 0;
-    ASSERT_EQ(logtest::RunHelper(L"log_helper", L"script " + a.path() + L" " + b.path(), nullptr,
-                                 &thread),
+    ASSERT_EQ(logtest::RunHelper(L"log_helper", L"script " + a.path() + L" " + b.path(),
+                                 {nullptr, &thread}),
               0u);
 
     std::string goldenA = OpeningBlock() +
@@ -377,6 +377,46 @@ TEST_F(LogTest, NullNumberBufferEndsInTheExceptionLine)
         ClosingBlock()));
 }
 
+// The formats are looked up for each line with language 0: the table of
+// the process's user-interface language (the test runs once more in
+// German, tests/win/CMakeLists.txt).
+TEST_F(LogTest, LinesInTheProcessLanguage)
+{
+    struct Case {
+        LANGID language;
+        const char *lines;
+    };
+    const Case cases[] = {
+        {0x07,
+         "<time> - [{tid}]  EINGANG  'CAN_GetValue'\n"
+         "<time> - [{tid}]    PARAMETER von CAN_GetValue - Channel: 0x00, Parameter: ZEKO_LOG_STATUS (10), Buffer: {number}, BufferLength: 4\n"
+         "<time> - [{tid}]  AUSGANG  'CAN_GetValue' -   ERGEBNIS: 0x00\n"
+         "<time> - [{tid}]  EINGANG  'CAN_SetValue'\n"
+         "<time> - [{tid}]  BENUTZER  'x'\n"},
+        {0x09,
+         "<time> - [{tid}]  ENTRY  'CAN_GetValue'\n"
+         "<time> - [{tid}]    PARAMETERS of CAN_GetValue: Channel: 0x00, Parameter: ZEKO_LOG_STATUS (10), Buffer: {number}, BufferLength: 4\n"
+         "<time> - [{tid}]  EXIT  'CAN_GetValue' -   RESULT: 0x00\n"
+         "<time> - [{tid}]  ENTRY  'CAN_SetValue'\n"
+         "<time> - [{tid}]  USER  'x'\n"},
+    };
+    const LANGID language = logtest::ProcessTableLanguage();
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetNumber(0, ZEKO_LOG_CONFIGURE, kCallLines), 0u);
+    std::string before = Content(dir_);
+    GetNumber(ZEKO_LOG_STATUS);
+    ASSERT_EQ(SetNumber(0, ZEKO_LOG_CONFIGURE, 0), 0u);  // its ENTRY line only
+    SetText(0, ZEKO_LOG_TEXT, "x");
+    std::string lines = Content(dir_).substr(before.size());
+    const Case *match = nullptr;
+    for (const Case &c : cases) {
+        if (c.language == language)
+            match = &c;
+    }
+    ASSERT_NE(match, nullptr) << "no golden lines for language " << language;
+    EXPECT_EQ(lines, Golden(match->lines));
+}
+
 // Each opener denies writing to others: a second process cannot log into
 // the same directory, and this process's log stays open.
 TEST_F(LogTest, SecondProcessCannotOpenTheSameLog)
@@ -400,7 +440,7 @@ protected:
     TempDirectory current_;
     DWORD RunCalls(DWORD *thread)
     {
-        return logtest::RunHelper(L"log_helper", L"calls", current_.path().c_str(), thread);
+        return logtest::RunHelper(L"log_helper", L"calls", {current_.path().c_str(), thread});
     }
 };
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Tarnivella.h"
+#include "support/BadMemory.h"
 #include "support/LogFiles.h"
 
 namespace {
@@ -32,34 +33,9 @@ struct Buffer {
 
 std::vector<unsigned char> Text(const std::string &text) { return {text.begin(), text.end()}; }
 
-// The library's file version, read as applications read it from the file.
-std::string FileVersion()
-{
-    HMODULE module = GetModuleHandleW(L"Tarnivella.dll");
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(module, path, MAX_PATH);
-    DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeW(path, &ignored);
-    std::vector<BYTE> data(size);
-    GetFileVersionInfoW(path, 0, size, data.data());
-    struct { WORD language, codePage; } *translation = nullptr;
-    UINT length = 0;
-    VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
-                   reinterpret_cast<void **>(&translation), &length);
-    wchar_t query[64];
-    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", translation->language,
-             translation->codePage);
-    wchar_t *value = nullptr;
-    VerQueryValueW(data.data(), query, reinterpret_cast<void **>(&value), &length);
-    std::string version;
-    for (const wchar_t *p = value; p && *p; ++p)
-        version += static_cast<char>(*p);
-    return version;
-}
-
 TEST(GetValue, ApiVersionByTheCopyRulesForTexts)
 {
-    const std::string version = FileVersion();
+    const std::string version = logtest::LibraryVersion();
     ASSERT_FALSE(version.empty());
     const TARNI_DWORD length = static_cast<TARNI_DWORD>(version.size());
     struct Case {
@@ -258,15 +234,14 @@ TEST(SetValue, NumbersWithoutEntry)
 // Bad buffers end in the outer guard.
 TEST(Values, FaultingBuffersGive0x10000)
 {
-    void *unmapped = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
-    ASSERT_NE(unmapped, nullptr);
+    BadMemory bad;
+    void *unmapped = bad.NoAccess();
     EXPECT_EQ(CAN_GetValue(0, ZEKO_API_VERSION, unmapped, 64), ZEKO_ERROR_UNKNOWN);
-    EXPECT_EQ(CAN_GetValue(0, ZEKO_LOG_STATUS, unmapped, 4), ZEKO_ERROR_UNKNOWN);
+    EXPECT_EQ(CAN_GetValue(0, ZEKO_LOG_STATUS, bad.ReadOnly(), 4), ZEKO_ERROR_UNKNOWN);
     EXPECT_EQ(CAN_GetValue(0, ZEKO_LOG_STATUS, nullptr, 4), ZEKO_ERROR_UNKNOWN);
     EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_TEXT, unmapped, 4), ZEKO_ERROR_UNKNOWN);
-    EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_CONFIGURE, unmapped, 4), ZEKO_ERROR_UNKNOWN);
+    EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_CONFIGURE, BadMemory::Low(), 4), ZEKO_ERROR_UNKNOWN);
     EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_CONFIGURE, nullptr, 1), ZEKO_ERROR_UNKNOWN);
-    VirtualFree(unmapped, 0, MEM_RELEASE);
     // A buffer too small for the value is found before the buffer is touched.
     EXPECT_EQ(CAN_GetValue(0, ZEKO_API_VERSION, nullptr, 1), ZEKO_ERROR_ILLPARAMVAL);
 }

@@ -251,6 +251,29 @@ TEST_F(SimBusTest, ErrorFramesAndRemoteFramesFollowTheClientsSwitches)
     EXPECT_EQ((std::multiset<uint32_t>{0x55, 0x56}), Drain(usb, b)) << "outside frames use the bus";
 }
 
+TEST_F(SimBusTest, TheReceiveEventIsSetWhenARecordArrives)
+{
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT_NE(nullptr, event);
+    uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event));
+    ASSERT_EQ(0u, usb.SetParam(ZEKO_FN_SET_CLIENT_PARAM, b, 26, value));
+    uint32_t read = 0;
+    EXPECT_EQ(0u, usb.GetParam(ZEKO_FN_GET_CLIENT_PARAM, b, 26, &read));
+    EXPECT_EQ(value, read);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(event, 0));
+
+    ASSERT_EQ(0u, usb.Write(a1, netA, Message(0x1, 0, {})));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 2000));
+    sim::InjectBusStatus(kUsb, 2, 0x4);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 2000)) << "a status record";
+
+    ASSERT_EQ(0u, usb.SetParam(ZEKO_FN_SET_CLIENT_PARAM, b, 26, 0));
+    ASSERT_EQ(0u, usb.Write(a1, netA, Message(0x2, 0, {})));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(event, 200)) << "no event any more";
+    EXPECT_EQ(3u, Drain(usb, b).size());
+    CloseHandle(event);
+}
+
 TEST_F(SimBusTest, ResetClientEmptiesOnlyThatClientsQueue)
 {
     ASSERT_EQ(0u, usb.Write(b, netB, Message(0x10, 0, {})));

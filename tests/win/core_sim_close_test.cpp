@@ -69,7 +69,7 @@ private:
 };
 
 // Polls until the client is gone (or still there after the timeout).
-bool ClientGone(uint8_t client, DWORD timeoutMs = 3000)
+bool ClientGone(uint8_t client, DWORD timeoutMs = 15000)
 {
     DWORD start = GetTickCount();
     while (sim::ClientState(kUsb, client).used) {

@@ -207,6 +207,25 @@ TEST_F(SimParamsTest, HardwareRecords)
     EXPECT_EQ(0x4000u, usb.ValueRecord(false, 213, ZEKO_OBJECT_HARDWARE, 2, 20, &record));
 }
 
+TEST_F(SimParamsTest, AModeWordLeftZeroFollowsTheCapability)
+{
+    RawDriver lan(kLan);
+    ASSERT_TRUE(lan.open());
+    struct Case { const RawDriver *driver; uint32_t type; uint32_t fd, configured, mode; };
+    const Case cases[] = {{&usb, kUsb, 0, 0, 0x1}, {&usb, kUsb, 1, 0, 0x5},
+                          {&lan, kLan, 1, 0, 0x4}, {&lan, kLan, 0, 0, 0x1},
+                          {&usb, kUsb, 1, 0x2, 0x2}};
+    for (const Case &c : cases) {
+        SimHardwareProps props = sim::Hardware("mode");
+        props.fdCapable = c.fd;
+        props.modeWord = c.configured;
+        sim::SetHardware(c.type, 3, props);
+        ZekoValueRecord record{};
+        ASSERT_EQ(0u, c.driver->ValueRecord(false, 154, ZEKO_OBJECT_HARDWARE, 3, 16, &record));
+        EXPECT_EQ(c.mode, record.field[0]) << "driver " << c.type << ", CAN FD " << c.fd;
+    }
+}
+
 TEST_F(SimParamsTest, ANumberedParameterAlsoTravelsAsARecord)
 {
     ZekoParamRecord name{};

@@ -70,5 +70,13 @@ std::wstring SiblingProgram(const wchar_t *name);
 ChildResult RunChild(const std::wstring &program, const std::wstring &args,
                      DWORD timeoutMs = 30000);
 
+// RunChild as the child's debugger: also collects what the child sent to
+// the debugger output (OutputDebugString), one text per call, as UTF-8.
+struct DebuggedChildResult : ChildResult {
+    std::vector<std::string> debugOutput;
+};
+DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wstring &args,
+                                     DWORD timeoutMs = 30000);
+
 // The values of the "key=value" lines of a child's output, in order.
 std::vector<std::string> OutputValues(const std::string &output, const std::string &key);

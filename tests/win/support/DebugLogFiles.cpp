@@ -9,7 +9,7 @@ const wchar_t kMirvaneKey[] = L"Software\\Holmvarde\\Mirvane";
 
 // "Sat Dec 19 13:08:55.123 [0042] ": 23 characters of time, then the
 // thread id of at least four digits in brackets.
-std::string MaskPrefix(const std::string &line)
+std::string MaskPrefixOf(const std::string &line)
 {
     const char *shape = "Aaa Aaa 99 99:99:99.999";
     size_t i = 0;
@@ -36,6 +36,8 @@ std::string MaskPrefix(const std::string &line)
 }
 
 }  // namespace
+
+std::string MaskLine(const std::string &line) { return MaskPrefixOf(line); }
 
 TempDirectory::TempDirectory(const wchar_t *tag)
 {
@@ -101,14 +103,14 @@ std::vector<std::string> ReadLogLines(const std::wstring &path)
     while (start < content.size()) {
         size_t lf = content.find('\n', start);
         if (lf == std::string::npos) {
-            lines.push_back(MaskPrefix(content.substr(start)) + "<no line end>");
+            lines.push_back(MaskPrefixOf(content.substr(start)) + "<no line end>");
             break;
         }
         if (lf == start || content[lf - 1] != '\r') {
-            lines.push_back(MaskPrefix(content.substr(start, lf - start)));
+            lines.push_back(MaskPrefixOf(content.substr(start, lf - start)));
             lines.push_back("<LF without CR>");
         } else {
-            lines.push_back(MaskPrefix(content.substr(start, lf - 1 - start)));
+            lines.push_back(MaskPrefixOf(content.substr(start, lf - 1 - start)));
         }
         start = lf + 1;
     }

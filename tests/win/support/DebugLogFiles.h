@@ -31,6 +31,8 @@ bool FileExists(const std::wstring &path);
 // hh:mm:ss.mmm [tid] " at the start of a line becomes "T [TID] ". A line
 // feed without its carriage return shows as a line "<LF without CR>".
 std::vector<std::string> ReadLogLines(const std::wstring &path);
+// One line's prefix masked the same way.
+std::string MaskLine(const std::string &line);
 
 // A line as ReadLogLines gives it: "T [TID] " and the text.
 std::string Masked(const std::string &text);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Tarnivella.h"
 
 namespace logtest {
 
@@ -96,8 +95,31 @@ std::string MaskTimes(const std::string &bytes)
 
 std::string LibraryVersion()
 {
-    char version[64] = {};
-    EXPECT_EQ(CAN_GetValue(ZEKO_NONEBUS, ZEKO_API_VERSION, version, sizeof(version) - 1), 0u);
+    // By its bare name, as the library reads it: the loaded module, else the
+    // file beside the test.
+    const wchar_t file[] = L"Tarnivella.dll";
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+    std::vector<BYTE> data(size);
+    if (size == 0 || !GetFileVersionInfoW(file, 0, size, data.data()))
+        return std::string();
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    } *translation = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                        reinterpret_cast<void **>(&translation), &length))
+        return std::string();
+    wchar_t query[64];
+    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", translation->language,
+             translation->codePage);
+    wchar_t *value = nullptr;
+    if (!VerQueryValueW(data.data(), query, reinterpret_cast<void **>(&value), &length))
+        return std::string();
+    std::string version;
+    for (const wchar_t *p = value; p && *p; ++p)
+        version += static_cast<char>(*p);
     return version;
 }
 
@@ -167,8 +189,7 @@ void LogSettingsKey::SetFlags(DWORD flags)
               ERROR_SUCCESS);
 }
 
-DWORD RunHelper(const wchar_t *name, const std::wstring &arguments,
-                const wchar_t *currentDirectory, DWORD *threadId)
+DWORD RunHelper(const wchar_t *name, const std::wstring &arguments, const HelperRun &run)
 {
     std::wstring program = ExecutableDirectory() + L"\\" + name + L".exe";
     std::wstring commandLine = L"\"" + program + L"\" " + arguments;
@@ -178,16 +199,25 @@ DWORD RunHelper(const wchar_t *name, const std::wstring &arguments,
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        currentDirectory, &startup, &process))
+                        run.currentDirectory, &startup, &process))
         return 0xFFFFFFFFu;
-    if (threadId)
-        *threadId = process.dwThreadId;
+    if (run.threadId)
+        *run.threadId = process.dwThreadId;
     WaitForSingleObject(process.hProcess, 60000);
     DWORD code = 0xFFFFFFFFu;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code;
+}
+
+LANGID ProcessTableLanguage()
+{
+    const LANGID primary = PRIMARYLANGID(GetUserDefaultUILanguage());
+    for (LANGID stored : {0x07, 0x09, 0x0A, 0x0C, 0x10})
+        if (primary == stored)
+            return primary;
+    return 0x09;
 }
 
 }  // namespace logtest

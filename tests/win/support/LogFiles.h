@@ -40,7 +40,7 @@ std::string MaskTimes(const std::string &bytes);
 // id in four digits at least, "{version}" the library's file version.
 std::string LogBytes(const std::string &utf8, DWORD threadId);
 
-// The library's file version text, read back through CAN_GetValue.
+// The file version text of Tarnivella.dll, read from its version resource.
 std::string LibraryVersion();
 
 // The blocks that open and close a log, as LogBytes takes them.
@@ -59,9 +59,21 @@ public:
     void SetFlags(DWORD flags);
 };
 
+// How a helper process runs: its current directory (null: the test's) and
+// where its main thread's id goes.
+struct HelperRun {
+    const wchar_t *currentDirectory = nullptr;
+    DWORD *threadId = nullptr;
+};
+
+// The table that resource language 0 picks for this process: the primary
+// language of the user interface when it is one of the five stored (0x07,
+// 0x09, 0x0A, 0x0C, 0x10), else English. The platform takes it from the
+// process's locale, which the test bed pins (TARNI_LC_ALL).
+LANGID ProcessTableLanguage();
+
 // Runs a helper program of the test executables' directory with the
 // arguments; returns its exit code (0xFFFFFFFF when it did not start).
-DWORD RunHelper(const wchar_t *name, const std::wstring &arguments,
-                const wchar_t *currentDirectory = nullptr, DWORD *threadId = nullptr);
+DWORD RunHelper(const wchar_t *name, const std::wstring &arguments, const HelperRun &run = {});
 
 }  // namespace logtest
