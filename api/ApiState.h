@@ -73,6 +73,16 @@ public:
         if (WantsLine(ZEKO_LOGFLAG_PARAMETERS))
             WriteParametersLine(functionName, FormatWide(format, args...));
     }
+    // The CHANNEL line of a frame sent (ZEKO_LOGFLAG_CHANNEL_OUT, direction
+    // "OUT") or received (ZEKO_LOGFLAG_CHANNEL_IN, " IN"). frameText() is
+    // called only when the line is written.
+    template <class FrameText>
+    void LogChannelMessage(uint16_t flag, ChannelHandle handle, const wchar_t *direction,
+                           FrameText &&frameText)
+    {
+        if (WantsLine(flag))
+            WriteChannelLine(handle, direction, frameText());
+    }
     // Written whenever the log is open, whatever the flags.
     void LogException(const wchar_t *functionName, uint32_t errorCode)
     {
@@ -111,6 +121,8 @@ private:
     void WriteEntryLine(const wchar_t *functionName);
     void WriteExitLine(const wchar_t *functionName, ResultCode result);
     void WriteParametersLine(const wchar_t *functionName, const std::wstring &parameterText);
+    void WriteChannelLine(ChannelHandle handle, const wchar_t *direction,
+                          const std::wstring &frameText);
     void WriteExceptionLine(const wchar_t *functionName, uint32_t errorCode);
 };
 

@@ -4,11 +4,11 @@
 #include "api/CanChannel.h"
 
 #include <windows.h>
-#include <sddl.h>
 
 #include "api/CanChannelSearch.h"
 #include "api/ChannelHandle.h"
 #include "api/GlobalObjects.h"
+#include "api/ProcessIdentity.h"
 #include "api/QuillmoreNames.h"
 #include "api/Utilities.h"
 #include "driverclient/DriverClient.h"
@@ -17,32 +17,10 @@ namespace {
 
 constexpr int kNameBufferSize = 22;  // a driver object name of at most 21 characters
 
-// Close polls the client's pending transmissions: at most ten pauses, then
-// one more so the last frame can leave the controller.
+// Close waits while the client's transmissions are pending in the driver:
+// at most ten pauses, and one more in every case.
 constexpr int kCloseMaxPauses = 10;
 constexpr DWORD kClosePauseMs = 50;
-
-// Whether this process runs as LocalSystem (S-1-5-18). A service sees the
-// markers of every session's processes only in the Global namespace.
-bool RunsAsLocalSystem()
-{
-    HANDLE rawToken = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &rawToken))
-        return false;
-    UniqueHandle token(rawToken);
-    DWORD size = 0;
-    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    if (size == 0)
-        return false;
-    std::string buffer(size, '\0');
-    if (!GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size))
-        return false;
-    const TOKEN_USER *user = reinterpret_cast<const TOKEN_USER *>(buffer.data());
-    UniqueLocalMem text;
-    if (!ConvertSidToStringSidW(user->User.Sid, reinterpret_cast<LPWSTR *>(text.put())))
-        return false;
-    return _wcsicmp(static_cast<const wchar_t *>(text.get()), L"S-1-5-18") == 0;
-}
 
 // A marker of the session namespace: a plain mutex of the name, not owned.
 UniqueHandle CreateSessionMutex(const std::wstring &name, bool &existed)
@@ -258,7 +236,8 @@ bool CanChannel::RegisterClient()
             bool sessionExisted = false;
             globalMarker_ = CreateGlobalMutex(name, globalExisted);
             sessionMarker_ = CreateSessionMutex(name, sessionExisted);
-            inUse = RunsAsLocalSystem() ? globalExisted : sessionExisted;
+            // A service meets the other sessions' markers only in Global.
+            inUse = g_runsAsLocalSystem() ? globalExisted : sessionExisted;
         }
         lastStatus_ = inUse ? ZEKO_ERROR_NOT_INITIALIZED : ZEKO_ERROR_OK;
         if (inUse)

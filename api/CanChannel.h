@@ -6,11 +6,10 @@
 // result in the last status (and in `status` when given) and return whether
 // it is 0; queries return their value and report the same way.
 //
-// The operations are spread over files by concept: attachment (this
-// class's CanChannel.cpp), the hardware and net search (CanChannelSearch),
-// probing (ChannelProbe), queries (CanChannelQueries), settings
-// (CanChannelSettings), filters (CanChannelFilters) and frames
-// (CanChannelFrames).
+// The operations live in a file per concept: attachment (CanChannel.cpp),
+// the hardware and net search (CanChannelSearch), probing (ChannelProbe),
+// queries (CanChannelQueries), settings (CanChannelSettings), filters
+// (CanChannelFilters) and frames (CanChannelFrames).
 #pragma once
 
 #include <cstdint>

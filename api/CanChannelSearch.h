@@ -1,6 +1,6 @@
-// CanChannelSearch.h - the parts of the hardware and net search that work
-// without a channel: the order in which a driver's hardware is probed, the
-// removal of this library's nets and clients left behind in a driver, and
+// CanChannelSearch.h - the hardware and net search where no channel is needed:
+// the order in which a driver's hardware is probed, the removal of this
+// library's nets and clients left behind in a driver, and
 // the driver version that decides how ISA and dongle hardware is found.
 #pragma once
 

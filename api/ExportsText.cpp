@@ -3,6 +3,7 @@
 #include <string>
 
 #include "api/AnsiText.h"
+#include "api/ChannelLookup.h"
 #include "api/ErrorText.h"
 #include "api/ExportFrame.h"
 #include "api/Utilities.h"
@@ -35,14 +36,14 @@ TARNI_STATUS TARNI_API CAN_GetErrorText(TARNI_STATUS error, TARNI_WORD language,
 TARNI_STATUS TARNI_API CAN_LookUpChannel(const char *parameters, TARNI_HANDLE *foundChannel)
 {
     return RunExport(L"CAN_LookUpChannel", [&]() -> ResultCode {
-        std::string criteria = ReadCallerText(parameters);
-        g_api.LogParameters(L"CAN_LookUpChannel",
-                            FormatWide(L"Parameters: %s, FoundChannel: 0x%08X",
-                                       AnsiToWide(criteria).c_str(), AddressText(foundChannel)));
+        const std::wstring criteria = AnsiToWide(ReadCallerText(parameters));
+        g_api.LogParametersFormat(L"CAN_LookUpChannel", L"Parameters: %s, FoundChannel: 0x%08X",
+                                  criteria.c_str(), AddressText(foundChannel));
         if (!foundChannel)
             return ZEKO_ERROR_ILLPARAMVAL;
-        TARNI_HANDLE none = 0;
-        WriteCaller(foundChannel, &none, sizeof(none));
-        return ZEKO_ERROR_ILLPARAMVAL;
+        ChannelHandle found = 0;
+        const ResultCode result = LookUpChannel(criteria, found);
+        WriteCaller(foundChannel, &found, sizeof(found));
+        return result;
     });
 }

@@ -14,6 +14,7 @@ namespace {
 constexpr uint32_t kEntryFormat = 200;
 constexpr uint32_t kExitFormat = 201;
 constexpr uint32_t kParametersFormat = 202;
+constexpr uint32_t kChannelFormat = 203;
 constexpr uint32_t kExceptionFormat = 204;
 constexpr uint32_t kPathChangingFormat = 205;
 constexpr uint32_t kPathChangedFormat = 206;
@@ -49,6 +50,13 @@ void ApiState::WriteParametersLine(const wchar_t *functionName, const std::wstri
 {
     log.WriteLine(FormatWide(LogFormat(kParametersFormat).c_str(), ThreadId(), functionName,
                              parameterText.c_str()));
+}
+
+void ApiState::WriteChannelLine(ChannelHandle handle, const wchar_t *direction,
+                                const std::wstring &frameText)
+{
+    log.WriteLine(FormatWide(LogFormat(kChannelFormat).c_str(), ThreadId(), handle, direction,
+                             frameText.c_str()));
 }
 
 void ApiState::WriteExceptionLine(const wchar_t *functionName, uint32_t errorCode)

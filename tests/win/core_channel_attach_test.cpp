@@ -2,6 +2,7 @@
 // client and finds or registers the net, closing removes what the channel
 // holds; own nets are joined by their Quillmore names.
 #include <cstring>
+#include <string>
 
 #include "ChannelFixture.h"
 #include "driverclient/DriverClient.h"
@@ -17,6 +18,67 @@ protected:
             sim::SetHardware(ZEKO_USB, hw, sim::FdHardware("USB adapter"));
     }
 };
+
+TEST_F(ChannelAttachTest, TheTraceWriterGetsTheChannelsHandleAndName)
+{
+    struct Case {
+        DeviceType type;
+        uint8_t index;
+        bool fd;
+        ChannelHandle handle;
+        const wchar_t *name;
+    };
+    const Case cases[] = {
+        {ZEKO_USB, 1, false, 0x51, L"ZEKO_USBBUS1"},
+        {ZEKO_USB, 9, false, 0x509, L"ZEKO_USBBUS9"},  // the long form beyond 8
+        {ZEKO_ISA, 8, false, 0x28, L"ZEKO_ISABUS8"},
+        {ZEKO_LAN, 1, false, 0x801, L"ZEKO_LANBUS1"},  // LAN always long
+        {ZEKO_PCI, 16, true, 0x410, L"ZEKO_PCIBUS16"},
+    };
+    for (const Case &c : cases) {
+        CanChannel classic = Classic(c.type, c.index);
+        CanChannel fd(c.type, c.index, Fd500k2M());
+        CanChannel &channel = c.fd ? fd : classic;
+        EXPECT_EQ(c.handle, channel.trace().channelHandle()) << c.name;
+        EXPECT_EQ(c.name, channel.trace().channelName());
+        EXPECT_EQ(c.fd ? 1 : 0, channel.trace().canFd) << c.name;
+        EXPECT_EQ(ZEKO_ERROR_NOT_INITIALIZED, channel.lastStatus()) << c.name;
+    }
+}
+
+TEST_F(ChannelAttachTest, EveryClassicChannelAsksTheIsaAndDongleDriverVersions)
+{
+    sim::SetDrivers(sim::Driver(ZEKO_ISA) | sim::Driver(ZEKO_DNG) | sim::Driver(ZEKO_USB));
+    const uint32_t isa = Requests(ZEKO_ISA, ZEKO_FN_GET_DRIVER_PARAM);
+    const uint32_t dongle = Requests(ZEKO_DNG, ZEKO_FN_GET_DRIVER_PARAM);
+    CanChannel classic = Classic(ZEKO_USB, 1);
+    EXPECT_EQ(isa + 1, Requests(ZEKO_ISA, ZEKO_FN_GET_DRIVER_PARAM));
+    EXPECT_EQ(dongle + 1, Requests(ZEKO_DNG, ZEKO_FN_GET_DRIVER_PARAM));
+    CanChannel fd(ZEKO_USB, 1, Fd500k2M());
+    EXPECT_EQ(isa + 1, Requests(ZEKO_ISA, ZEKO_FN_GET_DRIVER_PARAM));
+}
+
+TEST_F(ChannelAttachTest, SetDefaultsKeepsTheSettingsOfARunningTrace)
+{
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(0u, GetTempPathW(MAX_PATH, temp));
+    CanChannel channel = Classic(ZEKO_USB, 1);
+    ASSERT_TRUE(channel.trace().SetLocation(temp));
+    channel.trace().sizeLimit = 4096;
+    channel.trace().SetConfiguration(ZEKO_TRACEFLAG_OVERWRITE);
+    ASSERT_TRUE(channel.trace().SetStatus(true));
+    channel.SetDefaults();
+    EXPECT_EQ(4096u, channel.trace().sizeLimit);
+    EXPECT_EQ(0x51, channel.trace().channelHandle());
+
+    const std::wstring file = channel.trace().file().path();
+    ASSERT_TRUE(channel.trace().SetStatus(false));
+    DeleteFileW(file.c_str());
+    channel.SetDefaults();
+    EXPECT_EQ(10485760u, channel.trace().sizeLimit);
+    EXPECT_EQ(0, channel.trace().channelHandle());
+    EXPECT_EQ(L"ZEKO_NONEBUS", channel.trace().channelName());
+}
 
 TEST_F(ChannelAttachTest, OpenRegistersClientAndNetAndCloseRemovesThem)
 {
@@ -167,6 +229,35 @@ TEST_F(ChannelAttachTest, CanFdChannelRefusesAClassicOwnNet)
     ResultCode status = 0;
     EXPECT_FALSE(channel.Open(&status, false, true, false));
     EXPECT_EQ(ZEKO_ERROR_ILLMODE, status);
+}
+
+TEST_F(ChannelAttachTest, CanFdNetThatRefusesTheTimingIsNotLeftBehind)
+{
+    // The hardware claims CAN FD operation but refuses CAN FD timings.
+    SimHardwareProps props = sim::Hardware("USB adapter");
+    props.modeWord = 0x5;
+    sim::SetHardware(ZEKO_USB, 1, props);
+    CanChannel channel(ZEKO_USB, 1, Fd500k2M());
+    ResultCode status = 0;
+    EXPECT_FALSE(channel.Open(&status, false, true, false));
+    EXPECT_EQ(ZEKO_ERROR_ILLMODE, status);
+    for (uint8_t net = 1; net <= 64; ++net)
+        EXPECT_EQ(0u, sim::NetState(ZEKO_USB, net).used) << "net " << int(net);
+}
+
+TEST_F(ChannelAttachTest, NoFreeNetHandleFailsAndLeavesOthersNetsAlone)
+{
+    // Nets 33 to 64 belong to other applications' hardware.
+    for (uint8_t net = 33; net <= 64; ++net) {
+        sim::SetHardware(ZEKO_USB, net, sim::FdHardware("Other"));
+        RegisterNet(ZEKO_USB, net, ("Other_" + std::to_string(net)).c_str(), net, k500k);
+    }
+    CanChannel channel(ZEKO_USB, 1, Fd500k2M());
+    ResultCode status = 0;
+    EXPECT_FALSE(channel.Open(&status, false, true, false));
+    EXPECT_EQ(ZEKO_ERROR_RESOURCE, status);
+    for (uint8_t net = 33; net <= 64; ++net)
+        EXPECT_EQ(1u, sim::NetState(ZEKO_USB, net).used) << "net " << int(net);
 }
 
 TEST_F(ChannelAttachTest, ListenOnlyChannelSetsTheNetAndLeavesTheBusAlone)
