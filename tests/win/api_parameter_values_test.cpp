@@ -204,6 +204,22 @@ TEST_F(FreeChannelValues, AChannelWithoutHardwareAnswersWhatTheProbeFound)
     EXPECT_EQ(params::Get(ZEKO_LANBUS1, ZEKO_CHANNEL_VERSION).result, ZEKO_ERROR_NODRIVER);
 }
 
+// The driver's own text, whether or not any process initialised a channel.
+TEST_F(FreeChannelValues, ChannelVersionIsTheDriversText)
+{
+    SimDriverConfig driver = sim::DriverConfig(ZEKO_USB);
+    driver.customVersion = 1;
+    std::strcpy(driver.versionText, "USB driver 4.6.1\nfor tests");
+    sim::SetDriverConfig(driver);
+    params::Text version = params::GetText(ZEKO_USBBUS16, ZEKO_CHANNEL_VERSION);
+    EXPECT_EQ(version.result, 0u);
+    EXPECT_EQ(version.text, "USB driver 4.6.1\nfor tests");
+
+    driver.versionText[0] = '\0';
+    sim::SetDriverConfig(driver);
+    EXPECT_EQ(params::Get(ZEKO_USBBUS16, ZEKO_CHANNEL_VERSION).result, ZEKO_ERROR_NODRIVER);
+}
+
 // Another application's nets on the hardware of USB channels 1 and 2: the
 // tentative openings fail after finding the hardware, which is read all
 // the same.
