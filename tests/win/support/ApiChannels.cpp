@@ -55,6 +55,12 @@ TARNI_STATUS GetNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter, TARNI_DW
     return CAN_GetValue(channel, parameter, &value, sizeof(value));
 }
 
+TARNI_STATUS SetText(TARNI_HANDLE channel, TARNI_PARAMETER parameter, const std::string &text)
+{
+    std::string buffer = text;
+    return CAN_SetValue(channel, parameter, buffer.data(), static_cast<TARNI_DWORD>(text.size() + 1));
+}
+
 TARNI_DWORD Number(TARNI_HANDLE channel, TARNI_PARAMETER parameter)
 {
     TARNI_DWORD value = 0;

@@ -24,6 +24,8 @@ bool Marked(uint32_t deviceType, uint8_t index);
 // A number parameter; the result of the call.
 TARNI_STATUS SetNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter, TARNI_DWORD value);
 TARNI_STATUS GetNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter, TARNI_DWORD &value);
+// A text parameter, zero-terminated.
+TARNI_STATUS SetText(TARNI_HANDLE channel, TARNI_PARAMETER parameter, const std::string &text);
 // The value of a number parameter; 0xFFFFFFFF when the read fails.
 TARNI_DWORD Number(TARNI_HANDLE channel, TARNI_PARAMETER parameter);
 
