@@ -53,6 +53,8 @@ protected:
     void SetUp() override
     {
         ParameterTest::SetUp();
+        if (IsSkipped())
+            return;
         sim::SetHardware(ZEKO_USB, 1, RichDevice("USB adapter"));
         ASSERT_EQ(CAN_Initialize(ZEKO_USBBUS1, 0x001C, 0, 0, 0), 0u);
     }
@@ -161,6 +163,8 @@ protected:
     void SetUp() override
     {
         ParameterTest::SetUp();
+        if (IsSkipped())
+            return;
         SimHardwareProps props = RichDevice("USB probe");
         props.btr0btr1 = 0x0014;
         sim::SetHardware(ZEKO_USB, 1, props);
@@ -270,6 +274,8 @@ protected:
     void SetUp() override
     {
         FreeChannelValues::SetUp();
+        if (IsSkipped())
+            return;
         sim::SetHardware(ZEKO_USB, 2, RichDevice("USB held"));
         ASSERT_TRUE(holder_.Start(L"parameter_holder.exe", L"init=0x52 ready=" + ready_.name() +
                                                                L" release=" + release_.name()));
@@ -278,7 +284,8 @@ protected:
     void TearDown() override
     {
         release_.Set();
-        EXPECT_EQ(holder_.Wait(30000).value_or(0xFFFFFFFF), 0u);
+        if (holder_.handle())
+            EXPECT_EQ(holder_.Wait(30000).value_or(0xFFFFFFFF), 0u);
         FreeChannelValues::TearDown();
     }
     ChildProcess holder_;
