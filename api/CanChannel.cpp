@@ -1,20 +1,33 @@
+// CanChannel.cpp - the channel's construction and its attachment to the
+// driver: opening (hardware, client with its in-use markers, net, connect),
+// closing, reset and status.
 #include "api/CanChannel.h"
 
 #include <windows.h>
 
+#include "api/CanChannelSearch.h"
 #include "api/ChannelHandle.h"
+#include "api/GlobalObjects.h"
+#include "api/ProcessIdentity.h"
+#include "api/QuillmoreNames.h"
+#include "api/Utilities.h"
 #include "driverclient/DriverClient.h"
 
 namespace {
 
-// Driver parameter 122 (the driver's major version) of a device type is 4
-// or more; a failed read counts as -1.
-uint8_t DriverMajorAtLeast4(DeviceType deviceType)
+constexpr int kNameBufferSize = 22;  // a driver object name of at most 21 characters
+
+// Close waits while the client's transmissions are pending in the driver:
+// at most ten pauses, and one more in every case.
+constexpr int kCloseMaxPauses = 10;
+constexpr DWORD kClosePauseMs = 50;
+
+// A marker of the session namespace: a plain mutex of the name, not owned.
+UniqueHandle CreateSessionMutex(const std::wstring &name, bool &existed)
 {
-    int32_t major = -1;
-    if (ZEKO_GetDriverParam(deviceType, 122, &major, sizeof(major)) != ZEKO_ERROR_OK)
-        major = -1;
-    return major >= 4 ? 1 : 0;
+    UniqueHandle mutex(CreateMutexW(nullptr, FALSE, name.c_str()));
+    existed = mutex.valid() && GetLastError() == ERROR_ALREADY_EXISTS;
+    return mutex;
 }
 
 }  // namespace
@@ -31,8 +44,10 @@ CanChannel::CanChannel(DeviceType deviceType, uint8_t index, uint16_t btr0btr1,
     ioPort_ = ioPort;
     interrupt_ = interrupt;
     canFdMode_ = 0;
-    isaDriver4OrLater_ = DriverMajorAtLeast4(ZEKO_ISA);
-    dongleDriver4OrLater_ = DriverMajorAtLeast4(ZEKO_DNG);
+    // Both, whatever the channel's own type: they decide how ISA and
+    // dongle hardware is searched.
+    isaDriver4OrLater_ = DriverMajorAtLeast4(ZEKO_ISA) ? 1 : 0;
+    dongleDriver4OrLater_ = DriverMajorAtLeast4(ZEKO_DNG) ? 1 : 0;
     InitTraceWriter(0);
 }
 
@@ -108,27 +123,93 @@ bool CanChannel::Store(ResultCode result, ResultCode *status)
     return result == ZEKO_ERROR_OK;
 }
 
+std::wstring CanChannel::NetName() const
+{
+    return netName_.empty() ? BuildNetName(deviceType_, index_) : netName_;
+}
+
+void CanChannel::Connect()
+{
+    char name[kNameBufferSize] = {};
+    if (!WideToNarrow(NetName().c_str(), name, sizeof(name)))
+        lastStatus_ = ZEKO_ERROR_UNKNOWN;
+    else
+        lastStatus_ = ZEKO_ConnectToNet(deviceType_, clientHandle_, name, &netHandle_);
+    connected_ = lastStatus_ == ZEKO_ERROR_OK ? 1 : 0;
+}
+
+bool CanChannel::Open(ResultCode *status, bool listenOnly, bool receive, bool bitrateAdapting)
+{
+    if (connected_)
+        Close();
+
+    lastStatus_ = ZEKO_OpenDevice(deviceType_);
+    if (lastStatus_ == ZEKO_ERROR_OK && FindHardware(bitrateAdapting) && RegisterClient() &&
+        FindOrRegisterNet(bitrateAdapting)) {
+        const bool irregular = lastStatus_ == ZEKO_ERROR_IRREGULARITIES;
+
+        if (!listenOnly) {
+            Connect();
+        } else if (SetListenOnly(true)) {
+            // Not yet connected: this set the mode of the net.
+            Connect();
+        } else {
+            // The net refused; once connected, the hardware takes the mode.
+            Connect();
+            if (connected_)
+                connected_ = SetListenOnly(true) ? 1 : 0;
+        }
+
+        // A listen-only channel must not disturb the bus with a reset.
+        if (connected_ && !listenOnly) {
+            if (ZEKO_Status(deviceType_, hardwareHandle_) & ZEKO_ERROR_BUSERROR)
+                ZEKO_ResetHardware(deviceType_, hardwareHandle_);
+        }
+
+        receiveEnabled_ = (connected_ && receive) ? 1 : 0;
+
+        if (connected_ && OpenFilter(nullptr)) {
+            if (irregular)
+                lastStatus_ = ZEKO_ERROR_IRREGULARITIES;
+            if (status)
+                *status = lastStatus_;
+            return true;
+        }
+    }
+
+    const ResultCode failure = lastStatus_;
+    Close();
+    if (failure != ZEKO_ERROR_OK)
+        lastStatus_ = failure;
+    if (status)
+        *status = lastStatus_;
+    return false;
+}
+
 void CanChannel::Close()
 {
     if (waitOnClose_) {
-        // Transmissions still pending in the driver (parameter 11, asked
-        // with the client handle): at most ten pauses, then one more.
+        // The driver answers this hardware-parameter query for the client
+        // whose handle stands in the hardware's place: its transmissions
+        // still pending.
         for (int pauses = 0;; ++pauses) {
-            int32_t pending = 0;
+            uint32_t pending = 0;
             if (ZEKO_GetHwParam(deviceType_, clientHandle_, 11, &pending, sizeof(pending)) !=
                     ZEKO_ERROR_OK ||
-                pending <= 0 || pauses == 10)
+                static_cast<int32_t>(pending) <= 0 || pauses == kCloseMaxPauses)
                 break;
-            Sleep(50);
+            Sleep(kClosePauseMs);
         }
-        Sleep(50);
+        Sleep(kClosePauseMs);
     }
+    // The worker must be gone before its client is.
     if (trace_.IsTracing())
         trace_.StopThread();
     if (clientHandle_ != 0)
         lastStatus_ = ZEKO_RemoveClient(deviceType_, clientHandle_);
     if (netHandle_ != 0)
         lastStatus_ = ZEKO_RemoveNet(deviceType_, netHandle_);
+    // Other clients still use the net: the driver keeps it, as it should.
     if (lastStatus_ == ZEKO_ERROR_NETINUSE)
         lastStatus_ = ZEKO_ERROR_OK;
     globalMarker_.reset();
@@ -138,6 +219,40 @@ void CanChannel::Close()
     filterFullyOpen_ = 0;
     filterClosed_ = 1;
     netName_.clear();
+}
+
+bool CanChannel::RegisterClient()
+{
+    // Channels 1 and 2 are kept apart across processes also by named
+    // markers, which exist while a channel is attached and are never waited
+    // on: one that exists already shows the channel in use.
+    if (index_ == 1 || index_ == 2) {
+        const std::wstring name = BuildMutexName(deviceType_, index_);
+        globalMarker_.reset();
+        sessionMarker_.reset();
+        bool inUse = false;
+        if (!name.empty()) {
+            bool globalExisted = false;
+            bool sessionExisted = false;
+            globalMarker_ = CreateGlobalMutex(name, globalExisted);
+            sessionMarker_ = CreateSessionMutex(name, sessionExisted);
+            // A service meets the other sessions' markers only in Global.
+            inUse = g_runsAsLocalSystem() ? globalExisted : sessionExisted;
+        }
+        lastStatus_ = inUse ? ZEKO_ERROR_NOT_INITIALIZED : ZEKO_ERROR_OK;
+        if (inUse)
+            return false;
+    }
+
+    char name[kNameBufferSize] = {};
+    if (!WideToNarrow(BuildClientName(deviceType_, index_).c_str(), name, sizeof(name))) {
+        lastStatus_ = ZEKO_ERROR_UNKNOWN;
+        return false;
+    }
+    lastStatus_ = ZEKO_RegisterClient(deviceType_, name, 0, &clientHandle_);
+    if (lastStatus_ == ZEKO_ERROR_OK && canFdMode_)
+        lastStatus_ = ZEKO_SetClientParam(deviceType_, clientHandle_, 133, 1);
+    return lastStatus_ == ZEKO_ERROR_OK;
 }
 
 bool CanChannel::Reset(ResultCode *status)
@@ -155,60 +270,35 @@ bool CanChannel::GetStatus(ResultCode *status)
         lastStatus_ = ZEKO_ERROR_ILLPARAMVAL;
         return false;
     }
-    ResultCode word = (useHardwareStatus_ || canFdMode_)
-                          ? ZEKO_GetHardwareStatus(deviceType_, hardwareHandle_)
-                          : ZEKO_Status(deviceType_, hardwareHandle_);
+    const ResultCode word = (useHardwareStatus_ || canFdMode_)
+                                ? ZEKO_GetHardwareStatus(deviceType_, hardwareHandle_)
+                                : ZEKO_Status(deviceType_, hardwareHandle_);
     *status = word;
-    // A bus-status word is the hardware's state, not a failure of the call.
     if (word & ZEKO_ERROR_BUSERROR)
         return true;
     lastStatus_ = word;
     return false;
 }
 
-// Reading, writing and filters on a channel that is not connected; the
-// connected paths come with the channel's attachment to the driver.
-bool CanChannel::Read(CanMessage &, CanTimestamp &, ResultCode *status)
+bool CanChannel::RefuseUnconnected(ResultCode *status)
 {
-    return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
-}
-
-bool CanChannel::ReadFD(ZekoDriverRecord &, ResultCode *status)
-{
-    return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
-}
-
-bool CanChannel::Write(CanMessage &, ResultCode *status)
-{
-    return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
-}
-
-bool CanChannel::WriteFD(ZekoDriverRecord &, ResultCode *status)
-{
-    return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
-}
-
-bool CanChannel::FilterMessages(uint32_t, uint32_t, uint8_t, ResultCode *status)
-{
-    return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
-}
-
-bool CanChannel::OpenFilter(ResultCode *status)
-{
-    return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
-}
-
-bool CanChannel::CloseFilter(ResultCode *status)
-{
+    if (connected_)
+        return false;
     Store(ZEKO_ERROR_NOT_INITIALIZED, status);
-    return false;
+    return true;
 }
 
-uint8_t CanChannel::GetFilterState()
+ResultCode CanChannel::ReadHwParam(uint16_t param, uint32_t &value, uint16_t length)
 {
-    if (!connected_) {
-        lastStatus_ = ZEKO_ERROR_NOT_INITIALIZED;
-        return 0;
-    }
-    return filterFullyOpen_ ? 1 : filterClosed_ ? 0 : 2;
+    return ZEKO_GetHwParam(deviceType_, hardwareHandle_, param, &value, length);
+}
+
+ResultCode CanChannel::ReadNetParam(uint16_t param, uint32_t &value, uint16_t length)
+{
+    return ZEKO_GetNetParam(deviceType_, netHandle_, param, &value, length);
+}
+
+ResultCode CanChannel::ReadClientParam(uint16_t param, uint32_t &value, uint16_t length)
+{
+    return ZEKO_GetClientParam(deviceType_, clientHandle_, param, &value, length);
 }

@@ -1,32 +1,331 @@
-// Placeholder until channel initialisation is built: no channel can be
-// attached yet, so there is nothing to uninitialise either.
+// ChannelInitialization.cpp - the initialising calls build a channel and
+// attach it; around the attachment they keep the machine's bookkeeping.
 #include "api/ChannelInitialization.h"
 
+#include <cstring>
+
+#include "api/AnsiText.h"
 #include "api/ApiState.h"
 #include "api/CanChannel.h"
+#include "api/CanChannelSearch.h"
+#include "api/ChannelHandle.h"
+#include "api/ChannelProbe.h"
+#include "api/ErrorText.h"
+#include "api/FdBitTiming.h"
+#include "api/HardwareQueries.h"
+#include "api/Identification.h"
+#include "api/InstanceSlot.h"
+#include "api/QuillmoreNames.h"
+#include "api/Utilities.h"
+#include "driverclient/DriverClient.h"
 
-ResultCode InitializeChannel(ChannelHandle, uint16_t, uint8_t, uint32_t, uint16_t)
+namespace {
+
+// What parameter 96 does lies in the drivers: it is turned off while this
+// library uses a device type and back on when nobody does.
+constexpr uint16_t kTypeDriverParam = 96;
+
+constexpr uint16_t kNameParam = 3;
+constexpr uint16_t kNetNameRead = 21;
+constexpr uint16_t kClientNameRead = 22;
+constexpr int kHandleCount = 64;
+
+// The device types whose stale nets are removed and whose flags are shared;
+// LAN (8) is never cleaned.
+constexpr DeviceType kFirstCleanedType = 1;
+constexpr DeviceType kLastCleanedType = 6;
+
+using NameParamRead = ResultCode (*)(DeviceType, uint8_t, uint16_t, void *, uint16_t);
+
+// The 8-bit name of a net or client; empty when the read fails.
+std::string ReadObjectName(DeviceType deviceType, NameParamRead read, uint8_t handle,
+                           uint16_t length)
 {
-    return ZEKO_ERROR_ILLHW;
+    char name[kClientNameRead + 1] = {};
+    if (read(deviceType, handle, kNameParam, name, length) != ZEKO_ERROR_OK)
+        return std::string();
+    return name;
 }
 
-ResultCode InitializeChannelFD(ChannelHandle, const std::string *)
+// The names of every net or every client of one driver, by handle.
+class DriverObjectNames {
+public:
+    DriverObjectNames(DeviceType deviceType, NameParamRead read, uint16_t length)
+    {
+        for (int h = 1; h <= kHandleCount; ++h)
+            names_[h] = ReadObjectName(deviceType, read, static_cast<uint8_t>(h), length);
+    }
+    // The first handle after `after` of that name; 0 for none.
+    uint8_t Find(const std::string &name, uint8_t after = 0) const
+    {
+        for (int h = after + 1; h <= kHandleCount; ++h) {
+            if (!name.empty() && names_[h] == name)
+                return static_cast<uint8_t>(h);
+        }
+        return 0;
+    }
+
+private:
+    std::string names_[kHandleCount + 1];
+};
+
+void TagClient(DeviceType deviceType, uint8_t client, uint32_t index)
 {
-    return ZEKO_ERROR_ILLHW;
+    ZekoClientTagRecord tag = ClientTagRecord(client, index);
+    ZEKO_SetParam(deviceType, &tag);
+}
+
+// Sets or clears the channel's bit in the own record; false when the
+// record is not mapped.
+bool ChangeOwnMark(DeviceType deviceType, uint8_t index, bool set)
+{
+    ChannelUsageRecord record;
+    if (!CopyOwnRecordOut(record))
+        return false;
+    if (set)
+        record.mask.Set(deviceType, index);
+    else
+        record.mask.Clear(deviceType, index);
+    return CopyOwnRecordBack(record);
+}
+
+// Two processes that initialise the same channel at once could both find
+// it free: the test and the mark are separate steps with the attachment in
+// between, and the instance mutex must not be held around driver requests.
+// So the mark is set before the attachment and the other instances'
+// records are read once more: of two initialisations that overlap, at
+// least one sees the other's mark and gives way (both may, and then both
+// report the channel in use). A process without an own record marks
+// nothing; only the in-use markers of channels 1 and 2 guard it.
+class ChannelReservation {
+public:
+    ChannelReservation(DeviceType deviceType, uint8_t index)
+        : deviceType_(deviceType), index_(index), reserved_(ChangeOwnMark(deviceType, index, true))
+    {
+    }
+    ~ChannelReservation()
+    {
+        if (!reserved_ || kept_)
+            return;
+        try {
+            ChangeOwnMark(deviceType_, index_, false);
+        } catch (...) {
+        }
+    }
+    ChannelReservation(const ChannelReservation &) = delete;
+    ChannelReservation &operator=(const ChannelReservation &) = delete;
+
+    bool ContestedByOtherInstance() const
+    {
+        return reserved_ && CollectOtherInstanceRecords().mask.Test(deviceType_, index_);
+    }
+    // The attachment succeeded: the mark stays.
+    void Keep() { kept_ = true; }
+
+private:
+    DeviceType deviceType_;
+    uint8_t index_;
+    bool reserved_;
+    bool kept_ = false;
+};
+
+// Step shared by both initialising calls: 0x1C00 for an invalid channel,
+// 0x4000000 for one that this or another process uses, else 0.
+ResultCode TestAvailability(DeviceType deviceType, uint8_t index)
+{
+    switch (TestChannelAvailability(CollectInstanceUsage().mask, deviceType, index)) {
+    case kChannelInvalid:
+        return ZEKO_ERROR_ILLCLIENT;
+    case kChannelInUse:
+        return ZEKO_ERROR_NOT_INITIALIZED;
+    default:
+        break;
+    }
+    // A process without a usage record knows its own channels by its list.
+    return g_api.FindChannel(static_cast<ChannelHandle>(deviceType << 8 | index))
+               ? ZEKO_ERROR_NOT_INITIALIZED
+               : ZEKO_ERROR_OK;
+}
+
+void LogDriverBanner(DeviceType deviceType)
+{
+    std::wstring text = GetDriverVersionInfo(deviceType);
+    ReplaceLineFeeds(text);
+    g_api.LogBanner(text);
+}
+
+// Opens the built channel with its presets and, on success, hands it to the
+// channel list with the presets consumed, parameter 96 off and the channel
+// marked. A failed channel is destroyed and its presets kept.
+ResultCode AttachChannel(std::unique_ptr<CanChannel> channel)
+{
+    const DeviceType t = channel->deviceType();
+    const uint8_t i = channel->index();
+
+    ChannelReservation reservation(t, i);
+    if (reservation.ContestedByOtherInstance())
+        return ZEKO_ERROR_NOT_INITIALIZED;
+
+    const bool bitrateAdapting = g_api.IsBitrateAdaptingPreset(t, i);
+    const bool receive = g_api.IsReceiveStatusPreset(t, i);
+    const bool listenOnly = g_api.IsListenOnlyPreset(t, i);
+    ResultCode status = ZEKO_ERROR_OK;
+    if (channel->Open(&status, listenOnly, receive, bitrateAdapting)) {
+        channel->SetWaitOnClose(true);
+        g_api.ClearBitrateAdaptingPreset(t, i);
+        g_api.ClearListenOnlyPreset(t, i);
+        g_api.SetReceiveStatusPreset(t, i);
+        ResetTypeDriverFlag(t);
+        const uint8_t client = channel->clientHandle();
+        g_api.channels.push_back(std::move(channel));
+        MarkChannelInUse(t, i, client);
+        reservation.Keep();
+    }
+    if (status == ZEKO_ERROR_OK)
+        LogDriverBanner(t);
+    return status;
+}
+
+}  // namespace
+
+ResultCode InitializeChannel(ChannelHandle handle, uint16_t btr0btr1, uint8_t hardwareType,
+                             uint32_t ioPort, uint16_t interrupt)
+{
+    RemoveStaleNets();
+    const DeviceType t = HandleDeviceType(handle);
+    const uint8_t i = HandleIndex(handle);
+    if (ResultCode refused = TestAvailability(t, i); refused != ZEKO_ERROR_OK)
+        return refused;
+    return AttachChannel(
+        std::make_unique<CanChannel>(t, i, btr0btr1, hardwareType, ioPort, interrupt));
+}
+
+ResultCode InitializeChannelFD(ChannelHandle handle, const std::string *bitrate)
+{
+    RemoveStaleNets();
+    const DeviceType t = HandleDeviceType(handle);
+    const uint8_t i = HandleIndex(handle);
+    if (ResultCode refused = TestAvailability(t, i); refused != ZEKO_ERROR_OK)
+        return refused;
+    if (GetChannelCondition(handle) == kChannelUnavailable)
+        return ZEKO_ERROR_ILLHW;
+    uint32_t features = 0;
+    if (ProbeChannelFeatures(handle, features) != ZEKO_ERROR_OK || !(features & kFeatureCanFd))
+        return ZEKO_ERROR_NOT_ALLOWED;
+
+    // A value that is no number raises and ends the call in the outer guard.
+    uint32_t keyMask = 0;
+    FdBitTiming timing = ParseFdBitrate(bitrate ? AnsiToWide(*bitrate) : std::wstring(), &keyMask);
+    // With bit-rate adapting the net search takes whatever bit rate it finds.
+    if (!g_api.IsBitrateAdaptingPreset(t, i)) {
+        if (!bitrate || !CompleteFdBitrate(timing, keyMask))
+            return ZEKO_ERROR_ILLPARAMVAL;
+    }
+    return AttachChannel(std::make_unique<CanChannel>(t, i, timing));
 }
 
 ResultCode UninitializeChannel(ChannelHandle handle)
 {
     if (handle == 0) {
-        while (!g_api.channels.empty())
+        while (!g_api.channels.empty()) {
+            std::unique_ptr<CanChannel> channel = std::move(g_api.channels.front());
             g_api.channels.pop_front();
+            const DeviceType t = channel->deviceType();
+            const uint8_t i = channel->index();
+            UnmarkChannelInUse(t, i, channel->clientHandle());
+            SetChannelIdentifying(static_cast<ChannelHandle>(t << 8 | i), false);
+        }
         return ZEKO_ERROR_OK;
     }
-    CanChannel *channel = g_api.FindChannel(handle);
+    // Also for a channel of another process: identification is machine-wide.
+    SetChannelIdentifying(handle, false);
+    std::unique_ptr<CanChannel> channel = RemoveChannel(HandleDeviceType(handle), HandleIndex(handle));
     if (!channel)
         return ZEKO_ERROR_NOT_INITIALIZED;
-    g_api.channels.remove_if([channel](const auto &c) { return c.get() == channel; });
+    channel.reset();  // closes it
     return ZEKO_ERROR_OK;
 }
 
-void RemoveStaleNets() {}
+std::unique_ptr<CanChannel> RemoveChannel(DeviceType deviceType, uint8_t index)
+{
+    for (auto it = g_api.channels.begin(); it != g_api.channels.end(); ++it) {
+        if ((*it)->deviceType() != deviceType || (*it)->index() != index)
+            continue;
+        std::unique_ptr<CanChannel> channel = std::move(*it);
+        g_api.channels.erase(it);
+        UnmarkChannelInUse(deviceType, index, channel->clientHandle());
+        return channel;
+    }
+    return nullptr;
+}
+
+bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
+{
+    if (!g_api.instanceSlot || !g_api.instanceSlot->mapped)
+        return false;
+    ChannelUsageRecord record;
+    if (!CopyOwnRecordOut(record))
+        return false;
+    // The initialisation has set the bit already, before its attachment.
+    if (TestChannelAvailability(record.mask, deviceType, index) == kChannelInvalid)
+        return false;
+    record.mask.Set(deviceType, index);
+    TagClient(deviceType, clientHandle, index);
+    CopyOwnRecordBack(record);
+    return true;
+}
+
+void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
+{
+    if (!g_api.instanceSlot || !g_api.instanceSlot->mapped)
+        return;
+    ChannelUsageRecord record;
+    if (!CopyOwnRecordOut(record) ||
+        TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
+        return;
+    record.mask.Clear(deviceType, index);
+    TagClient(deviceType, clientHandle, 0);
+    CopyOwnRecordBack(record);
+}
+
+void RemoveStaleNets()
+{
+    const ChannelUsageRecord merged = CollectInstanceUsage();
+    for (DeviceType t = kFirstCleanedType; t <= kLastCleanedType; ++t) {
+        const uint32_t channels = ChannelsPerType(t);
+        if (channels == 0 || merged.mask.AnyOf(t, channels))
+            continue;
+        // The names of the type's nets and clients are read once for all its
+        // channels: removing one object renames no other.
+        const DriverObjectNames nets(t, ZEKO_GetNetParam, kNetNameRead);
+        const DriverObjectNames clients(t, ZEKO_GetClientParam, kClientNameRead);
+        for (uint32_t i = 1; i <= channels; ++i) {
+            const uint8_t index = static_cast<uint8_t>(i);
+            if (const uint8_t net = nets.Find(WideToAnsi(BuildNetName(t, index))))
+                RemoveOwnNetAndClients(t, index, net);
+            // The channel's clients left elsewhere, unless the net took them.
+            const std::string clientName = WideToAnsi(BuildClientName(t, index));
+            for (uint8_t client = clients.Find(clientName); client != 0;
+                 client = clients.Find(clientName, client)) {
+                if (ReadObjectName(t, ZEKO_GetClientParam, client, kClientNameRead) == clientName)
+                    ZEKO_RemoveClient(t, client);
+            }
+        }
+    }
+}
+
+void ResetTypeDriverFlag(DeviceType deviceType)
+{
+    const ChannelUsageRecord merged = CollectInstanceUsage();
+    for (DeviceType u = kFirstCleanedType; u <= kLastCleanedType; ++u) {
+        if (merged.typeFlags & (1u << (u - 1)))
+            SetTypeFlag(u);
+    }
+    int32_t value = 0;
+    if (ZEKO_GetDriverParam(deviceType, kTypeDriverParam, &value, sizeof(value)) !=
+            ZEKO_ERROR_OK ||
+        value <= 0)
+        return;
+    if (ZEKO_SetDriverParam(deviceType, kTypeDriverParam, 0) == ZEKO_ERROR_OK)
+        SetTypeFlag(deviceType);
+}

@@ -1,10 +1,15 @@
 // ChannelInitialization.h - initialising and uninitialising channels and
-// the machine-wide bookkeeping around it.
+// the machine-wide bookkeeping around it: stale nets, the own usage record
+// with the client tags, the presets, driver parameter 96 and the banner.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "api/Types.h"
+
+class CanChannel;
 
 // The operations of CAN_Initialize, CAN_InitializeFD and CAN_Uninitialize
 // after their handle check; the handle is in the long form.
@@ -19,3 +24,17 @@ ResultCode UninitializeChannel(ChannelHandle handle);
 // keep for channels that no process uses (before every initialisation and
 // at detach).
 void RemoveStaleNets();
+
+// The channel's mark in the own usage record and its client's tag. Mark:
+// false when the own record is not mapped or the index is invalid.
+bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle);
+void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle);
+
+// Takes the first channel of the list with that type and index off the
+// list and unmarks it; none when the list has no such channel.
+std::unique_ptr<CanChannel> RemoveChannel(DeviceType deviceType, uint8_t index);
+
+// After a successful initialisation: the type flags of every live instance
+// become this instance's too, and driver parameter 96 of the type, when
+// above 0, is set to 0 and the type flagged.
+void ResetTypeDriverFlag(DeviceType deviceType);

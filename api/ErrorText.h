@@ -14,5 +14,9 @@
 // stays unchanged otherwise. Language 0 lets the platform choose.
 bool LoadLangString(std::wstring &text, HMODULE module, uint32_t id, uint16_t language);
 
+// The string id of a result code's text; 0 for a code without one (every
+// combination of several bits but ZEKO_ERROR_BUSERROR and the handle codes).
+uint32_t ErrorTextId(ResultCode code);
+
 // Replaces every line feed by a blank in place; returns how many.
 int32_t ReplaceLineFeeds(std::wstring &text);

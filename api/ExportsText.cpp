@@ -1,29 +1,49 @@
 // The exports that take no channel handle: result-code texts and the
 // channel look-up.
+#include <string>
+
 #include "api/AnsiText.h"
+#include "api/ChannelLookup.h"
+#include "api/ErrorText.h"
 #include "api/ExportFrame.h"
+#include "api/Utilities.h"
 
 TARNI_STATUS TARNI_API CAN_GetErrorText(TARNI_STATUS error, TARNI_WORD language, char *buffer)
 {
     return RunExport(L"CAN_GetErrorText", [&]() -> ResultCode {
-        g_api.LogParameters(L"CAN_GetErrorText",
-                            FormatWide(L"Error: 0x%08X, Language: %d, Buffer: 0x%08X", error,
-                                       language, AddressText(buffer)));
-        return ZEKO_ERROR_ILLPARAMVAL;
+        g_api.LogParametersFormat(L"CAN_GetErrorText",
+                                  L"Error: 0x%08X, Language: %d, Buffer: 0x%08X", error,
+                                  language, AddressText(buffer));
+        // Every failure leaves the buffer as it was.
+        const uint32_t id = ErrorTextId(error);
+        if (id == 0)
+            return ZEKO_ERROR_ILLPARAMVAL;
+        std::wstring text;
+        if (!LoadLangString(text, g_api.module, id, language))
+            return ZEKO_ERROR_ILLPARAMVAL;
+        if (!buffer)
+            return ZEKO_ERROR_ILLPARAMVAL;
+        // There is no size argument: the caller holds room for the text and
+        // its terminator.
+        std::string narrow(text.size() + 1, '\0');
+        if (!WideToNarrow(text.c_str(), narrow.data(), static_cast<int>(narrow.size())))
+            return ZEKO_ERROR_ILLPARAMVAL;
+        WriteCaller(buffer, narrow.data(), std::char_traits<char>::length(narrow.data()) + 1);
+        return ZEKO_ERROR_OK;
     });
 }
 
 TARNI_STATUS TARNI_API CAN_LookUpChannel(const char *parameters, TARNI_HANDLE *foundChannel)
 {
     return RunExport(L"CAN_LookUpChannel", [&]() -> ResultCode {
-        std::string criteria = ReadCallerText(parameters);
-        g_api.LogParameters(L"CAN_LookUpChannel",
-                            FormatWide(L"Parameters: %s, FoundChannel: 0x%08X",
-                                       AnsiToWide(criteria).c_str(), AddressText(foundChannel)));
+        const std::wstring criteria = AnsiToWide(ReadCallerText(parameters));
+        g_api.LogParametersFormat(L"CAN_LookUpChannel", L"Parameters: %s, FoundChannel: 0x%08X",
+                                  criteria.c_str(), AddressText(foundChannel));
         if (!foundChannel)
             return ZEKO_ERROR_ILLPARAMVAL;
-        TARNI_HANDLE none = 0;
-        WriteCaller(foundChannel, &none, sizeof(none));
-        return ZEKO_ERROR_ILLPARAMVAL;
+        ChannelHandle found = 0;
+        const ResultCode result = LookUpChannel(criteria, found);
+        WriteCaller(foundChannel, &found, sizeof(found));
+        return result;
     });
 }

@@ -1,6 +1,11 @@
 // The parameter exports. Both write their parameters line after the
-// operation.
+// operation; a handle that fails the frame's check, and a number that the
+// call does not serve, get the fallback text.
 #include "api/ExportFrame.h"
+#include "api/ParameterRead.h"
+#include "api/ParameterSet.h"
+#include "api/ParameterTable.h"
+#include "api/ParameterText.h"
 
 TARNI_STATUS TARNI_API CAN_GetValue(TARNI_HANDLE channel, TARNI_PARAMETER parameter, void *buffer,
                                     TARNI_DWORD bufferLength)
@@ -8,14 +13,19 @@ TARNI_STATUS TARNI_API CAN_GetValue(TARNI_HANDLE channel, TARNI_PARAMETER parame
     return RunExport(L"CAN_GetValue", [&]() -> ResultCode {
         ChannelHandle handle = channel;
         NormalizeChannelHandle(handle);
+        const ParameterInfo *info = FindParameter(parameter);
         std::wstring text;
-        ResultCode result = ZEKO_ERROR_ILLPARAMTYPE;
-        if (CheckChannelHandle(handle) == ZEKO_ERROR_ILLCLIENT)
+        ResultCode result;
+        if (CheckChannelHandle(handle) == ZEKO_ERROR_ILLCLIENT) {
             result = ZEKO_ERROR_ILLCLIENT;
+        } else if (!IsReadParameter(info)) {
+            result = ZEKO_ERROR_ILLPARAMTYPE;
+        } else {
+            text = GetValueNamedText(info, handle, AddressText(buffer), bufferLength);
+            result = ReadParameter(*info, handle, buffer, bufferLength);
+        }
         if (text.empty())
-            text = FormatWide(L"Channel: 0x%02X, Parameter: %d, Buffer: 0x%08X, BufferLength: %d",
-                              handle, parameter, AddressText(buffer),
-                              static_cast<int>(bufferLength));
+            text = GetValueFallbackText(handle, parameter, AddressText(buffer), bufferLength);
         g_api.LogParameters(L"CAN_GetValue", text);
         return result;
     });
@@ -27,14 +37,17 @@ TARNI_STATUS TARNI_API CAN_SetValue(TARNI_HANDLE channel, TARNI_PARAMETER parame
     return RunExport(L"CAN_SetValue", [&]() -> ResultCode {
         ChannelHandle handle = channel;
         NormalizeChannelHandle(handle);
+        const ParameterInfo *info = FindParameter(parameter);
         std::wstring text;
-        ResultCode result = ZEKO_ERROR_ILLPARAMTYPE;
+        ResultCode result;
         if (CheckChannelHandle(handle) == ZEKO_ERROR_ILLCLIENT)
             result = ZEKO_ERROR_ILLCLIENT;
+        else if (!IsSetParameter(info))
+            result = ZEKO_ERROR_ILLPARAMTYPE;
+        else
+            result = SetParameter(*info, handle, buffer, bufferLength, text);
         if (text.empty())
-            text = FormatWide(
-                L"Channel: 0x%02X, Unknown Parameter: %d, Buffer: 0x%08X, BufferLength: %d",
-                handle, parameter, AddressText(buffer), static_cast<int>(bufferLength));
+            text = SetValueUnknownText(handle, parameter, AddressText(buffer), bufferLength);
         g_api.LogParameters(L"CAN_SetValue", text);
         return result;
     });

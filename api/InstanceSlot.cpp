@@ -46,19 +46,21 @@ bool ChangeTypeFlag(DeviceType deviceType, bool set)
 
 bool OpenInstanceSlot(InstanceSlot &slot)
 {
+    // Objects of an earlier opening go before their successors are made.
     bool existed = false;
     slot.mutex.reset();
     slot.mutex = CreateGlobalMutex(std::wstring(kObjectPrefix) + L"Mutex", existed);
     if (!slot.mutex)
         return false;
 
+    slot.view.reset();
+    slot.mapped = 0;
     slot.mapping.reset();
     slot.mapping = CreateOrOpenMapping(BlockName(slot.instanceNumber), slot.recordSize, existed);
     slot.existed = existed;
     if (!slot.mapping)
         return false;
 
-    slot.view.reset();
     slot.view.reset(MapViewOfFile(slot.mapping.get(), FILE_MAP_WRITE, 0, 0, 0));
     slot.mapped = slot.view ? 1 : 0;
     return slot.mapped;

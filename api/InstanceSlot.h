@@ -14,6 +14,7 @@
 #include "api/ChannelUsageRecord.h"
 #include "api/Types.h"
 #include "driverclient/UniqueHandle.h"
+#include "driverclient/ZekoWire.h"
 
 constexpr int32_t kMaxInstances = 59;
 
@@ -63,3 +64,9 @@ bool ClearTypeFlag(DeviceType deviceType);
 ChannelUsageRecord CollectInstanceUsage();
 // Adds the client tags of every driver that has channels to `record`.
 void MergeDriverSlots(ChannelUsageRecord &record);
+// The union of the records of every live instance but this one, without
+// the drivers' tags: what other processes have marked at this moment.
+ChannelUsageRecord CollectOtherInstanceRecords();
+// The client tag of a driver client for ZEKO_GetParam and ZEKO_SetParam:
+// the index of the channel that the client serves, 0 for none.
+ZekoClientTagRecord ClientTagRecord(uint32_t client, uint32_t channelIndex);

@@ -81,6 +81,21 @@ bool PathExists(const std::wstring &path)
     return _wstat64(path.c_str(), &status) == 0;
 }
 
+bool IsExistingDirectory(const std::wstring &path)
+{
+    // The file-status query refuses a directory with a trailing backslash,
+    // so the directory is tested without it; a drive's root, or the root of
+    // the current drive for a path of backslashes only, keeps its own.
+    size_t end = path.find_last_not_of(L"\\/");
+    std::wstring tested = path.substr(0, end == std::wstring::npos ? 0 : end + 1);
+    if (tested.empty() || tested.back() == L':')
+        tested += L'\\';
+    if (!PathExists(tested))
+        return false;
+    DWORD attributes = GetFileAttributesW(tested.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::wstring IntToText(int32_t value)
 {
     char buffer[349];

@@ -18,6 +18,8 @@ std::wstring GetFileVersionString(const std::wstring &file);
 
 // An existing file or directory.
 bool PathExists(const std::wstring &path);
+// An existing directory: the path exists and carries the directory attribute.
+bool IsExistingDirectory(const std::wstring &path);
 
 // Decimal text, through a narrow buffer; empty when the conversion fails.
 std::wstring IntToText(int32_t value);

@@ -5,6 +5,7 @@
 
 #include "driverclient/AuthenticatedUsersSecurity.h"
 #include "driverclient/DebugLog.h"
+#include "driverclient/UniqueHandle.h"
 #include "driverclient/ZekoWire.h"
 
 namespace {
@@ -65,24 +66,25 @@ HANDLE GetDeviceHandle(DeviceType d)
 
     char path[80];
     std::snprintf(path, sizeof(path), "\\\\.\\%s", DriverName(d));
-    HANDLE device = CreateFileA(path, 0, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (device == INVALID_HANDLE_VALUE)
+    UniqueHandle device(CreateFileA(path, 0, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!device)
         return INVALID_HANDLE_VALUE;
     if (DebugLogLevel >= 1)
         DebugLogLine(d, "Device opened");
-    if (!Handshake(device)) {
-        CloseDevice(d, device);
+    if (!Handshake(device.get())) {
+        CloseDevice(d, device.release());
         return INVALID_HANDLE_VALUE;
     }
-    DeviceHandleTable[d] = device;
-    return device;
+    // Kept open until the process ends.
+    DeviceHandleTable[d] = device.release();
+    return DeviceHandleTable[d];
 }
 
 void CloseDevice(DeviceType d, HANDLE device)
 {
-    CloseHandle(device);
     if (d < kDriverCount && DeviceHandleTable[d] == device)
         DeviceHandleTable[d] = INVALID_HANDLE_VALUE;
+    UniqueHandle closing(device);
 }
 
 void CreateApiMutex()

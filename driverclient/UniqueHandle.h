@@ -142,6 +142,32 @@ private:
     FILE *f_;
 };
 
+// A timer of the default timer queue. Deleting it waits for a callback
+// that runs, unless told not to: while the process ends such a wait can hang.
+class UniqueTimerQueueTimer {
+public:
+    UniqueTimerQueueTimer() noexcept = default;
+    UniqueTimerQueueTimer(const UniqueTimerQueueTimer &) = delete;
+    UniqueTimerQueueTimer &operator=(const UniqueTimerQueueTimer &) = delete;
+    ~UniqueTimerQueueTimer() { reset(); }
+
+    void reset(bool waitForCallback = true) noexcept
+    {
+        if (t_)
+            DeleteTimerQueueTimer(nullptr, t_, waitForCallback ? INVALID_HANDLE_VALUE : nullptr);
+        t_ = nullptr;
+    }
+    HANDLE *put() noexcept
+    {
+        reset();
+        return &t_;
+    }
+    explicit operator bool() const noexcept { return t_ != nullptr; }
+
+private:
+    HANDLE t_ = nullptr;
+};
+
 // Holds a critical section entered for the scope.
 class CriticalSectionLock {
 public:

@@ -1,21 +1,9 @@
 #include "logtrace/MessageText.h"
 
+#include <algorithm>
+
 #include "api/WideFormat.h"
-
-namespace {
-
-// Bytes of data that a DLC stands for; a DLC above 15 follows the same
-// arithmetic, which never gives more than 64.
-unsigned CanFdDataLength(unsigned dlc)
-{
-    if (dlc <= 8)
-        return dlc;
-    if (dlc <= 12)
-        return 4 * ((dlc & 7) + 2);
-    return 4 * (3 * (dlc & 3) + (dlc & 7));
-}
-
-}  // namespace
+#include "logtrace/TraceFormat.h"
 
 std::wstring MessageFDToText(const CanMessageFD *message)
 {
@@ -36,7 +24,7 @@ std::wstring MessageFDToText(const CanMessageFD *message)
     if (!flags.empty())
         flags = L"[" + flags + L"]";
 
-    const unsigned length = (type & ZEKO_MSGTYPE_FD) ? CanFdDataLength(dlc) : (dlc < 8 ? dlc : 8);
+    const unsigned length = (type & ZEKO_MSGTYPE_FD) ? FdDataLength(message->DLC) : std::min(dlc, 8u);
     // The flag text holds no percent sign, so it may lead the format.
     std::wstring head = flags + L" ID=0x%0" +
                         ((type & ZEKO_MSGTYPE_EXTENDED) ? L"8X, DLC= %d, Len=%d, "

@@ -19,19 +19,6 @@ constexpr int32_t kErrorFileExists = 80;
 constexpr int32_t kErrorWriteRaised = 5;
 constexpr size_t kStatusOffset = 22;  // u32 status of a driver status record
 
-std::wstring CurrentDirectory()
-{
-    wchar_t buffer[MAX_PATH];
-    DWORD length = GetCurrentDirectoryW(MAX_PATH, buffer);
-    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
-}
-
-bool IsDirectory(const std::wstring &path)
-{
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The local time of this moment, for a header.
 TraceStartTime LocalStartTime()
 {
@@ -134,6 +121,7 @@ bool TraceFile::SetPath(const std::wstring &path)
 
 TraceWriter::TraceWriter(const std::wstring &directory)
 {
+    InitializeCriticalSection(&directoryLock_);
     channelName_ = ChannelHandleName();
     SetLocation(directory);
     startEvent_.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
@@ -145,13 +133,15 @@ TraceWriter::~TraceWriter()
 {
     StopThread();
     file_.Close();
+    DeleteCriticalSection(&directoryLock_);
 }
 
 bool TraceWriter::SetLocation(const std::wstring &path)
 {
     std::wstring directory = path.empty() ? CurrentDirectory() : path;
-    if (!IsDirectory(directory))
+    if (!IsExistingDirectory(directory))
         return false;
+    CriticalSectionLock hold(directoryLock_);
     directory_ = std::move(directory);
     return true;
 }
@@ -186,7 +176,12 @@ std::wstring TraceWriter::BuildFileName() const
     GetLocalTime(&now);
     std::wstring date = dateInName ? FormatWide(L"%.4d%.2d%.2d", now.wYear, now.wMonth, now.wDay) : L"";
     std::wstring time = timeInName ? FormatWide(L"%.2d%.2d%.2d", now.wHour, now.wMinute, now.wSecond) : L"";
-    return FormatWide(L"%s\\%s%s%s%s_%d.trc", directory_.c_str(), date.c_str(), time.c_str(),
+    std::wstring directory;
+    {
+        CriticalSectionLock hold(directoryLock_);
+        directory = directory_;
+    }
+    return FormatWide(L"%s\\%s%s%s%s_%d.trc", directory.c_str(), date.c_str(), time.c_str(),
                       dateInName || timeInName ? L"_" : L"", channelName_.c_str(),
                       static_cast<int>(segmentNumber_));
 }

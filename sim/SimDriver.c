@@ -7,9 +7,8 @@
  * dispatch routine may block. All state lives in one block of non-paged
  * pool and is guarded by one spin lock all the same.
  */
-#include "SimDriver.h"
+#include "SimModel.h"
 
-#define SIM_POOL_TAG 0x6D536B5Au /* "ZkSm" */
 
 /* Not declared by the DDK headers at hand. */
 NTKERNELAPI PEPROCESS NTAPI IoGetRequestorProcess(PIRP irp);
@@ -45,6 +44,7 @@ typedef struct SimState {
 static KSPIN_LOCK     g_lock;
 static SimState      *g_state;
 static PDEVICE_OBJECT g_devices[SIM_DRIVER_COUNT];
+static ULONG          g_handleSerial;
 
 void SimLock(KIRQL *irql) { KeAcquireSpinLock(&g_lock, irql); }
 void SimUnlock(KIRQL irql) { KeReleaseSpinLock(&g_lock, irql); }
@@ -108,6 +108,7 @@ static NTSTATUS DispatchCreate(PDEVICE_OBJECT device, PIRP irp)
     stack->FileObject->FsContext = handle;
 
     SimLock(&irql);
+    handle->serial = ++g_handleSerial;
     g_state->drivers[driver].stats.openHandles++;
     g_state->drivers[driver].stats.createCount++;
     SimUnlock(irql);
@@ -130,6 +131,7 @@ static NTSTATUS DispatchClose(PDEVICE_OBJECT device, PIRP irp)
         if (driver != 0)
             SimModelHandleClosed(driver, handle);
         SimUnlock(irql);
+        SimModelAfterRequest();
         stack->FileObject->FsContext = NULL;
         ExFreePoolWithTag(handle, SIM_POOL_TAG);
     }
@@ -271,6 +273,41 @@ static NTSTATUS DriverRequest(ULONG driver, SimHandle *handle, ULONG function,
     return SimModelRequest(driver, handle, function, in, inLength, out, outLength, information);
 }
 
+static void LinkName(ULONG driver, UNICODE_STRING *link, WCHAR *buffer, USHORT size);
+static void DeviceName(ULONG driver, UNICODE_STRING *name, WCHAR *buffer, USHORT size);
+
+/* Whether a driver's \??\ link exists. A missing driver has none, so that
+ * opening it fails as it does on Windows: Wine hands out a handle even when
+ * CREATE refuses it. */
+static BOOLEAN g_linked[SIM_DRIVER_COUNT];
+
+/* Brings the links in line with the drivers' presence; outside the lock. */
+static void SyncDriverLinks(void)
+{
+    BOOLEAN present[SIM_DRIVER_COUNT];
+    WCHAR nameBuffer[64], linkBuffer[64];
+    UNICODE_STRING name, link;
+    KIRQL irql;
+    ULONG d;
+
+    SimLock(&irql);
+    for (d = 1; d < SIM_DRIVER_COUNT; d++)
+        present[d] = g_state->drivers[d].present;
+    SimUnlock(irql);
+    for (d = 1; d < SIM_DRIVER_COUNT; d++) {
+        if (!g_devices[d] || present[d] == g_linked[d])
+            continue;
+        LinkName(d, &link, linkBuffer, sizeof(linkBuffer));
+        if (present[d]) {
+            DeviceName(d, &name, nameBuffer, sizeof(nameBuffer));
+            g_linked[d] = NT_SUCCESS(IoCreateSymbolicLink(&link, &name));
+        } else {
+            IoDeleteSymbolicLink(&link);
+            g_linked[d] = FALSE;
+        }
+    }
+}
+
 static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
 {
     PIO_STACK_LOCATION stack = IoGetCurrentIrpStackLocation(irp);
@@ -288,6 +325,12 @@ static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
 
     if (((code >> 16) & 0xFFFF) != 0x22 || (code & 3) != METHOD_BUFFERED)
         return Complete(irp, STATUS_INVALID_DEVICE_REQUEST, 0);
+
+    /* Wine hands out a handle even when CREATE refused it (a missing
+     * driver); no device stands behind such a handle, so it answers
+     * nothing, as on Windows, where the open itself fails. */
+    if (driver != 0 && !stack->FileObject->FsContext)
+        return Complete(irp, STATUS_OBJECT_NAME_NOT_FOUND, 0);
 
     /* Input and output share the system buffer: keep a copy of the input
      * so that a reply can be built in place. */
@@ -309,6 +352,10 @@ static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
                                buffer, outLength, &information);
     }
     SimUnlock(irql);
+    SimModelAfterRequest();
+
+    if (driver == 0)
+        SyncDriverLinks();
 
     if (in != small)
         ExFreePoolWithTag(in, SIM_POOL_TAG);
@@ -333,6 +380,16 @@ static void LinkName(ULONG driver, UNICODE_STRING *link, WCHAR *buffer, USHORT s
     RtlAppendUnicodeToString(link, kDriverNames[driver]);
 }
 
+static void DeviceName(ULONG driver, UNICODE_STRING *name, WCHAR *buffer, USHORT size)
+{
+    RtlZeroMemory(buffer, size);
+    name->Buffer = buffer;
+    name->Length = 0;
+    name->MaximumLength = size;
+    RtlAppendUnicodeToString(name, L"\\Device\\");
+    RtlAppendUnicodeToString(name, kDriverNames[driver]);
+}
+
 static void DriverUnload(PDRIVER_OBJECT driverObject)
 {
     ULONG d;
@@ -348,6 +405,7 @@ static void DriverUnload(PDRIVER_OBJECT driverObject)
         g_devices[d] = NULL;
     }
     if (g_state) {
+        SimModelShutdown();
         ExFreePoolWithTag(g_state, SIM_POOL_TAG);
         g_state = NULL;
     }
@@ -360,12 +418,7 @@ static NTSTATUS CreateDriverDevice(PDRIVER_OBJECT driverObject, ULONG driver)
     PDEVICE_OBJECT device;
     NTSTATUS status;
 
-    RtlZeroMemory(nameBuffer, sizeof(nameBuffer));
-    name.Buffer = nameBuffer;
-    name.Length = 0;
-    name.MaximumLength = sizeof(nameBuffer);
-    RtlAppendUnicodeToString(&name, L"\\Device\\");
-    RtlAppendUnicodeToString(&name, kDriverNames[driver]);
+    DeviceName(driver, &name, nameBuffer, sizeof(nameBuffer));
 
     status = IoCreateDevice(driverObject, sizeof(SimDeviceExtension), &name,
                             FILE_DEVICE_UNKNOWN, 0, FALSE, &device);
@@ -383,6 +436,7 @@ static NTSTATUS CreateDriverDevice(PDRIVER_OBJECT driverObject, ULONG driver)
         IoDeleteSymbolicLink(&link);
         status = IoCreateSymbolicLink(&link, &name);
     }
+    g_linked[driver] = NT_SUCCESS(status);
     return status;
 }
 
@@ -397,6 +451,12 @@ NTSTATUS DriverEntry(PDRIVER_OBJECT driverObject, PUNICODE_STRING registryPath)
     if (!g_state)
         return STATUS_INSUFFICIENT_RESOURCES;
     RtlZeroMemory(g_state, sizeof(SimState));
+    status = SimModelInit();
+    if (!NT_SUCCESS(status)) {
+        ExFreePoolWithTag(g_state, SIM_POOL_TAG);
+        g_state = NULL;
+        return status;
+    }
     ResetAll();
 
     for (d = 0; d <= IRP_MJ_MAXIMUM_FUNCTION; d++)

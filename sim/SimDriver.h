@@ -20,6 +20,7 @@ typedef struct SimDeviceExtension {
 typedef struct SimHandle {
     ULONG driver;
     ULONG processId;
+    ULONG serial;  /* unique among the handles opened since the driver started */
 } SimHandle;
 
 /* All state is guarded by this lock; dispatch runs on one thread under
@@ -27,8 +28,14 @@ typedef struct SimHandle {
 void SimLock(KIRQL *irql);
 void SimUnlock(KIRQL irql);
 
-/* Device model. Called with the lock held. */
+/* Device model. Init and Shutdown run at driver load and unload; the
+ * others are called with the lock held. */
+NTSTATUS SimModelInit(void);
+void     SimModelShutdown(void);
 void     SimModelReset(void);
+/* Called without the lock after every request and close: finishes work
+ * that cannot be done while the lock is held. */
+void     SimModelAfterRequest(void);
 NTSTATUS SimModelRequest(ULONG driver, SimHandle *handle, ULONG function,
                          const UCHAR *in, ULONG inLength,
                          UCHAR *out, ULONG outLength, ULONG_PTR *information);

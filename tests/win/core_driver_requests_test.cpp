@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/SimClient.h"
-#include "support/WireBytes.h"
+#include "SimClient.h"
+#include "WireBytes.h"
 #include "driverclient/DriverClient.h"
 
 namespace {

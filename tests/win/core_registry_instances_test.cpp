@@ -7,50 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "RegistryBlocks.h"
+#include "RegistryHelpers.h"
 #include "SimClient.h"
 
 namespace {
-
-constexpr DWORD kNoRecord = 0x100;
-constexpr DWORD kChangeFailed = 0x200;
-constexpr DWORD kLibraryReport = 0x10000;
-constexpr DWORD kLibraryNoBlock = 0x200;
-
-// An instance that holds its number until Finish, which returns its exit
-// code: the instance number and the holder's flags.
-class Holder {
-public:
-    bool Start(const std::wstring &extra = L"")
-    {
-        std::wstring arguments = L"ready=" + ready_.name() + L" release=" + release_.name();
-        if (!extra.empty())
-            arguments += L" " + extra;
-        return process_.Start(L"core_registry_holder.exe", arguments);
-    }
-    bool WaitReady() { return ready_.WaitWhile(process_); }
-    bool StartAndWait(const std::wstring &extra = L"") { return Start(extra) && WaitReady(); }
-    DWORD Finish()
-    {
-        release_.Set();
-        return process_.Wait().value_or(0xFFFFFFFF);
-    }
-
-private:
-    TestEvent ready_;
-    TestEvent release_;
-    ChildProcess process_;
-};
-
-// The library loaded and unloaded by an application process.
-DWORD RunLibrary(const std::wstring &arguments = L"")
-{
-    ChildProcess application;
-    if (!application.Start(L"registry_library.exe", arguments))
-        return 0xFFFFFFFF;
-    return application.Wait().value_or(0xFFFFFFFF);
-}
 
 class InstanceNumbers : public SimTest {
 protected:
@@ -65,7 +26,7 @@ protected:
 
 TEST_F(InstanceNumbers, LowestFreeFirstAndReusedAfterTheOwnerEnds)
 {
-    Holder a, b, c;
+    InstanceHolder a, b, c;
     ASSERT_TRUE(a.StartAndWait());
     ASSERT_TRUE(b.StartAndWait());
     ASSERT_TRUE(c.StartAndWait());
@@ -74,7 +35,7 @@ TEST_F(InstanceNumbers, LowestFreeFirstAndReusedAfterTheOwnerEnds)
     EXPECT_EQ(b.Finish(), 2u);
     EXPECT_EQ(registry::ExistingBlocks(), (std::vector<int>{1, 3}));
 
-    Holder d;
+    InstanceHolder d;
     ASSERT_TRUE(d.StartAndWait());
     EXPECT_EQ(d.Finish(), 2u);
     EXPECT_EQ(a.Finish(), 1u);
@@ -85,9 +46,9 @@ TEST_F(InstanceNumbers, LowestFreeFirstAndReusedAfterTheOwnerEnds)
 TEST_F(InstanceNumbers, FiftyNineAtOnceShareNoNumberAndTheSixtiethIsEnded)
 {
     TestEvent go;
-    std::vector<std::unique_ptr<Holder>> holders;
+    std::vector<std::unique_ptr<InstanceHolder>> holders;
     for (int i = 0; i < 59; ++i) {
-        holders.push_back(std::make_unique<Holder>());
+        holders.push_back(std::make_unique<InstanceHolder>());
         ASSERT_TRUE(holders.back()->Start(L"go=" + go.name()));
     }
     go.Set();
@@ -100,7 +61,7 @@ TEST_F(InstanceNumbers, FiftyNineAtOnceShareNoNumberAndTheSixtiethIsEnded)
     EXPECT_EQ(registry::ExistingBlocks(), all);
 
     // FatalAppExitW inside DllMain ends the process with exit code 1.
-    EXPECT_EQ(RunLibrary(), 1u);
+    EXPECT_EQ(RunLibraryApplication(), 1u);
 
     std::vector<int> numbers;
     for (auto &holder : holders)
@@ -109,18 +70,18 @@ TEST_F(InstanceNumbers, FiftyNineAtOnceShareNoNumberAndTheSixtiethIsEnded)
     EXPECT_EQ(numbers, all);
 
     // With a number free again the library loads.
-    EXPECT_EQ(RunLibrary() & ~0xFFu, kLibraryReport);
+    EXPECT_EQ(RunLibraryApplication() & ~0xFFu, kLibraryReport);
 }
 
 TEST_F(InstanceNumbers, WithoutTheGlobalPrivilegeTheBlockIsTheSessionsOwn)
 {
-    Holder local;
+    InstanceHolder local;
     ASSERT_TRUE(local.StartAndWait(L"privilege=off"));
     EXPECT_TRUE(registry::BlockExists(1, registry::Namespace::Session));
     EXPECT_FALSE(registry::BlockExists(1, registry::Namespace::Global));
 
     // Another process of the session finds the block and takes the next number.
-    Holder global;
+    InstanceHolder global;
     ASSERT_TRUE(global.StartAndWait());
     EXPECT_TRUE(registry::BlockExists(2, registry::Namespace::Global));
 
@@ -134,11 +95,11 @@ TEST_F(InstanceNumbers, ABlockThatCannotBeCreatedLeavesTheProcessRunningWithoutR
     UniqueHandle squatter(CreateMutexW(nullptr, FALSE, registry::BlockName(1).c_str()));
     ASSERT_TRUE(squatter.valid());
 
-    Holder holder;
+    InstanceHolder holder;
     ASSERT_TRUE(holder.StartAndWait(L"typeflag=5 word=5:0x1"));
-    EXPECT_EQ(holder.Finish(), 1u | kNoRecord | kChangeFailed);
+    EXPECT_EQ(holder.Finish(), 1u | kHolderNoRecord | kHolderChangeFailed);
 
-    EXPECT_EQ(RunLibrary(), kLibraryReport | kLibraryNoBlock);
+    EXPECT_EQ(RunLibraryApplication(), kLibraryReport | kLibraryNoBlock);
 }
 
 }  // namespace

@@ -7,36 +7,13 @@
 
 #include "api/ApiState.h"
 #include "api/InstanceSlot.h"
-#include "ChildProcess.h"
 #include "RegistryBlocks.h"
+#include "RegistryHelpers.h"
 #include "SimClient.h"
+#include "SimModelControl.h"
+#include "driverclient/DriverClient.h"
 
 namespace {
-
-// An instance in another process that holds its number and its record
-// until the test ends.
-class Holder {
-public:
-    explicit Holder(const std::wstring &recordArguments)
-    {
-        std::wstring arguments = L"ready=" + ready_.name() + L" release=" + release_.name() +
-                                 L" " + recordArguments;
-        started_ = process_.Start(L"core_registry_holder.exe", arguments) &&
-                   ready_.WaitWhile(process_);
-    }
-    ~Holder()
-    {
-        release_.Set();
-        process_.Wait(10000);
-    }
-    bool started() const { return started_; }
-
-private:
-    TestEvent ready_;
-    TestEvent release_;
-    ChildProcess process_;
-    bool started_ = false;
-};
 
 class InstanceUsage : public SimTest {
 protected:
@@ -49,8 +26,8 @@ protected:
 
 TEST_F(InstanceUsage, AnotherProcesssRecordCounts)
 {
-    Holder other(L"word=5:0x0006 word=8:0x8000 typeflag=2 identify=0x501");
-    ASSERT_TRUE(other.started());
+    InstanceHolder other;
+    ASSERT_TRUE(other.StartAndWait(L"word=5:0x0006 word=8:0x8000 typeflag=2 identify=0x501"));
 
     ChannelUsageRecord merged = CollectInstanceUsage();
     EXPECT_EQ(merged.mask.words[ZEKO_USB], 0x0006);
@@ -74,56 +51,44 @@ TEST_F(InstanceUsage, TheHighestInstanceNumberWinsTheIdentifiedChannel)
         {L"identify=0x503", L"word=5:0x1", 0x503},
     };
     for (const Case &c : cases) {
-        auto first = std::make_unique<Holder>(c.first);
-        auto second = std::make_unique<Holder>(c.second);
-        ASSERT_TRUE(first->started() && second->started());
+        InstanceHolder first, second;
+        ASSERT_TRUE(first.StartAndWait(c.first));
+        ASSERT_TRUE(second.StartAndWait(c.second));
         EXPECT_EQ(CollectInstanceUsage().identifiedChannel, c.expected) << c.first << " " << c.second;
-        second.reset();
-        first.reset();
+        EXPECT_EQ(second.Finish(), 2u);
+        EXPECT_EQ(first.Finish(), 1u);
     }
 }
 
 TEST_F(InstanceUsage, SetTypeFlagSetsBitTypeMinusOne)
 {
-    Holder other(L"typeflag=1 typeflag=6 typeflag=8");
-    ASSERT_TRUE(other.started());
+    InstanceHolder other;
+    ASSERT_TRUE(other.StartAndWait(L"typeflag=1 typeflag=6 typeflag=8"));
     ChannelUsageRecord record;
     ASSERT_TRUE(registry::ReadRecord(1, record));
     EXPECT_EQ(record.typeFlags, 0xA1);
 }
 
-// A client tag as a driver answers it.
-ZekoClientTagRecord TagReply(uint32_t client, uint32_t value)
+// A driver client of this process that carries a client tag.
+uint8_t TaggedClient(DeviceType type, uint32_t tag)
 {
-    ZekoClientTagRecord tag{};
-    tag.size = sizeof(tag);
-    tag.type = ZEKO_PARAM_CLIENT_TAG;
-    tag.kind = ZEKO_OBJECT_CLIENT;
-    tag.client = client;
-    tag.channelIndex = value;
-    return tag;
+    uint8_t client = 0;
+    EXPECT_EQ(ZEKO_RegisterClient(type, "Tarni_TagTest", 0, &client), 0u);
+    ZekoClientTagRecord record = ClientTagRecord(client, tag);
+    EXPECT_EQ(ZEKO_SetParam(type, &record), 0u);
+    return client;
 }
 
-void ScriptTag(DeviceType type, uint32_t client, uint32_t value)
+TEST_F(InstanceUsage, ATagCountsByItsLowByteAndIsWrittenBackSo)
 {
-    ZekoClientTagRecord reply = TagReply(client, value);
-    sim::ScriptReply(type, ZEKO_FN_GET_PARAM, 0, &reply, sizeof(reply), sizeof(reply));
-}
+    uint8_t client = TaggedClient(ZEKO_USB, 0x105);
+    sim::ClearStats();
 
-TEST_F(InstanceUsage, ATagCountsOnlyByItsLowByteAndIsWrittenBackSo)
-{
-    ScriptTag(ZEKO_USB, 1, 0x105);
     ChannelUsageRecord merged;
     MergeDriverSlots(merged);
     EXPECT_EQ(merged.mask.words[ZEKO_USB], 0x0010);
-
-    SimCapturedRequest written = sim::LastRequest(ZEKO_USB, ZEKO_FN_SET_PARAM);
-    ASSERT_EQ(written.count, 1u);
-    ZekoClientTagRecord back;
-    ASSERT_EQ(written.inLength, sizeof(back));
-    std::memcpy(&back, written.data, sizeof(back));
-    ZekoClientTagRecord expected = TagReply(1, 5);
-    EXPECT_EQ(std::memcmp(&back, &expected, sizeof(back)), 0);
+    EXPECT_EQ(sim::ClientState(ZEKO_USB, client).tag, 5u);
+    EXPECT_EQ(sim::RequestCount(ZEKO_USB, ZEKO_FN_SET_PARAM), 1u);
 
     // Each of the six drivers with channels is asked for clients 1..64.
     for (DeviceType t : {ZEKO_ISA, ZEKO_DNG, ZEKO_PCI, ZEKO_USB, ZEKO_PCCARD, ZEKO_LAN})
@@ -137,7 +102,7 @@ TEST_F(InstanceUsage, TagsThatDoNotCountAreNotWrittenBack)
     struct Case {
         const char *what;
         DeviceType type;
-        uint32_t value;
+        uint32_t tag;
         uint16_t markedBefore;
     };
     const Case cases[] = {
@@ -147,20 +112,22 @@ TEST_F(InstanceUsage, TagsThatDoNotCountAreNotWrittenBack)
     };
     for (const Case &c : cases) {
         sim::Reset();
-        ScriptTag(c.type, 1, c.value);
+        uint8_t client = TaggedClient(c.type, c.tag);
+        sim::ClearStats();
         ChannelUsageRecord merged;
         merged.mask.words[c.type] = c.markedBefore;
         MergeDriverSlots(merged);
         EXPECT_EQ(merged.mask.words[c.type], c.markedBefore) << c.what;
         EXPECT_EQ(sim::RequestCount(c.type, ZEKO_FN_SET_PARAM), 0u) << c.what;
+        EXPECT_EQ(sim::ClientState(c.type, client).tag, c.tag) << c.what;
     }
 }
 
 TEST_F(InstanceUsage, ATagThatNoRecordNamesMakesTheChannelInUse)
 {
-    Holder other(L"word=4:0x0001");
-    ASSERT_TRUE(other.started());
-    ScriptTag(ZEKO_PCI, 1, 2);
+    InstanceHolder other;
+    ASSERT_TRUE(other.StartAndWait(L"word=4:0x0001"));
+    TaggedClient(ZEKO_PCI, 2);
     ChannelUsageRecord merged = CollectInstanceUsage();
     EXPECT_EQ(TestChannelAvailability(merged.mask, ZEKO_PCI, 1), kChannelInUse);
     EXPECT_EQ(TestChannelAvailability(merged.mask, ZEKO_PCI, 2), kChannelInUse);
@@ -192,7 +159,7 @@ TEST_F(OwnInstance, TheOwnRecordAndTheTagsMakeTheUnion)
     own.identifiedChannel = 0x501;
     ASSERT_TRUE(CopyOwnRecordBack(own));
     ASSERT_TRUE(SetTypeFlag(ZEKO_LAN));
-    ScriptTag(ZEKO_USB, 1, 2);
+    TaggedClient(ZEKO_USB, 2);
 
     ChannelUsageRecord merged = CollectInstanceUsage();
     EXPECT_EQ(merged.mask.words[ZEKO_USB], 0x0003);

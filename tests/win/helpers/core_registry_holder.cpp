@@ -1,8 +1,7 @@
 // core_registry_holder - an instance of the registry that holds its number
 // until the test lets it go. It runs the attach work itself (it links the
 // library's objects), optionally fills its own record, and exits with its
-// instance number, plus 0x100 when it has no usage record and 0x200 when a
-// change of its record failed.
+// instance number and the flags of RegistryHelpers.h.
 //
 //   go=EVENT        wait for EVENT before the attach (a start barrier)
 //   ready=EVENT     set once the number is claimed and the record written
@@ -13,16 +12,14 @@
 //   typeflag=T      SetTypeFlag(T)
 #include <windows.h>
 
-#include "api/ApiState.h"
 #include "ChildProcess.h"
-#include "api/GlobalObjects.h"
 #include "HelperArguments.h"
+#include "RegistryHelpers.h"
+#include "api/ApiState.h"
+#include "api/GlobalObjects.h"
 #include "api/InstanceSlot.h"
 
 namespace {
-
-constexpr DWORD kNoRecord = 0x100;
-constexpr DWORD kChangeFailed = 0x200;
 
 bool NoPrivilege() { return false; }
 
@@ -68,7 +65,7 @@ int main()
     InitApiState();
     DWORD result = static_cast<DWORD>(g_api.instanceSlot->instanceNumber);
     if (!g_api.instanceSlot->mapped)
-        result |= kNoRecord;
+        result |= kHolderNoRecord;
 
     bool ok = WriteOwnRecord(arguments);
     for (const HelperArgument &a : arguments) {
@@ -76,7 +73,7 @@ int main()
             ok = SetTypeFlag(a.Number()) && ok;
     }
     if (!ok)
-        result |= kChangeFailed;
+        result |= kHolderChangeFailed;
 
     if (!ready.empty())
         SignalNamedEvent(ready);

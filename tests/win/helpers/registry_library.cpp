@@ -1,9 +1,6 @@
 // registry_library - loads Tarnivella.dll at run time, so that its attach
 // and detach run as in any application, and reports what they did to its
-// instance block. Exit code: 0x10000 | the type flags of its record after
-// the unload | 0x100 when its block outlived the unload | 0x200 when the
-// load created no block; 0x20000 when the library cannot be loaded. While
-// the process ends (end=exit) it exits with 0x40000.
+// instance block in its exit code (RegistryHelpers.h).
 //
 //   word=T:HEX      usage-mask word of device type T, written after the load
 //   flags=HEX       type flags, written after the load
@@ -17,15 +14,10 @@
 #include "ChildProcess.h"
 #include "HelperArguments.h"
 #include "RegistryBlocks.h"
+#include "RegistryHelpers.h"
 #include "driverclient/UniqueHandle.h"
 
 namespace {
-
-constexpr DWORD kReport = 0x10000;
-constexpr DWORD kBlockOutlived = 0x100;
-constexpr DWORD kNoBlock = 0x200;
-constexpr DWORD kLoadFailed = 0x20000;
-constexpr DWORD kExited = 0x40000;
 
 int NewBlock(const std::vector<int> &before)
 {
@@ -62,7 +54,7 @@ int main()
     std::vector<int> before = registry::ExistingBlocks();
     HMODULE library = LoadLibraryW(L"Tarnivella.dll");
     if (!library)
-        return static_cast<int>(kLoadFailed);
+        return static_cast<int>(kLibraryLoadFailed);
 
     int own = NewBlock(before);
     // A handle of our own keeps the block readable after the unload.
@@ -85,17 +77,17 @@ int main()
             endProcess = true;
     }
     if (endProcess)
-        ExitProcess(kExited);
+        ExitProcess(kLibraryExited);
 
     FreeLibrary(library);
-    DWORD result = kReport;
+    DWORD result = kLibraryReport;
     if (view)
         result |= static_cast<const ChannelUsageRecord *>(view.get())->typeFlags;
     view.reset();
     mapping.reset();
     if (own == 0)
-        result |= kNoBlock;
+        result |= kLibraryNoBlock;
     else if (registry::BlockExists(own))
-        result |= kBlockOutlived;
+        result |= kLibraryBlockOutlived;
     return static_cast<int>(result);
 }

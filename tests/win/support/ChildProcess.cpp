@@ -80,3 +80,157 @@ bool WaitNamedEvent(const std::wstring &name, DWORD timeoutMs)
     UniqueHandle event(OpenEventW(SYNCHRONIZE, FALSE, name.c_str()));
     return event && WaitForSingleObject(event.get(), timeoutMs) == WAIT_OBJECT_0;
 }
+
+namespace {
+
+bool StartWithOutput(const std::wstring &program, const std::wstring &args, HANDLE output,
+                     PROCESS_INFORMATION *info, DWORD flags = 0)
+{
+    std::wstring commandLine = L"\"" + program + L"\" " + args;
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                          nullptr, &startup, info) != FALSE;
+}
+
+// The text of an OUTPUT_DEBUG_STRING_EVENT, as UTF-8.
+std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info)
+{
+    size_t units = info.nDebugStringLength;
+    SIZE_T got = 0;
+    if (info.fUnicode) {
+        std::wstring text(units, L'\0');
+        ReadProcessMemory(process, info.lpDebugStringData, text.data(), units * sizeof(wchar_t),
+                          &got);
+        text.resize(got / sizeof(wchar_t));
+        while (!text.empty() && text.back() == L'\0')
+            text.pop_back();
+        std::string utf8(text.size() * 3 + 1, '\0');
+        int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                    utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+        utf8.resize(n > 0 ? n : 0);
+        return utf8;
+    }
+    std::string text(units, '\0');
+    ReadProcessMemory(process, info.lpDebugStringData, text.data(), units, &got);
+    text.resize(got);
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::wstring SiblingProgram(const wchar_t *name)
+{
+    return ProgramDirectory() + name;
+}
+
+ChildResult RunChild(const std::wstring &program, const std::wstring &args, DWORD timeoutMs)
+{
+    ChildResult result;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readHandle = nullptr, writeHandle = nullptr;
+    if (!CreatePipe(&readHandle, &writeHandle, &inherit, 0))
+        return result;
+    UniqueHandle readEnd(readHandle), writeEnd(writeHandle);
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    PROCESS_INFORMATION info{};
+    if (!StartWithOutput(program, args, writeEnd.get(), &info))
+        return result;
+    UniqueHandle process(info.hProcess), thread(info.hThread);
+    writeEnd.reset();
+
+    // Read until the child closes its end, so that a full pipe never blocks it.
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
+        result.output.append(chunk, got);
+    if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0)
+        return result;
+    GetExitCodeProcess(process.get(), &result.exitCode);
+    return result;
+}
+
+DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wstring &args,
+                                     DWORD timeoutMs)
+{
+    DebuggedChildResult result;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readHandle = nullptr, writeHandle = nullptr;
+    // The output is read after the end: the pipe holds all of it.
+    if (!CreatePipe(&readHandle, &writeHandle, &inherit, 1 << 16))
+        return result;
+    UniqueHandle readEnd(readHandle), writeEnd(writeHandle);
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    PROCESS_INFORMATION info{};
+    if (!StartWithOutput(program, args, writeEnd.get(), &info, DEBUG_ONLY_THIS_PROCESS))
+        return result;
+    UniqueHandle process(info.hProcess), thread(info.hThread);
+    writeEnd.reset();
+
+    const DWORD start = GetTickCount();
+    for (bool exited = false; !exited;) {
+        DEBUG_EVENT event{};
+        if (!WaitForDebugEvent(&event, 1000)) {
+            if (GetTickCount() - start > timeoutMs) {
+                TerminateProcess(process.get(), 1);
+                return result;
+            }
+            continue;
+        }
+        DWORD status = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+            UniqueHandle(event.u.CreateProcessInfo.hFile).reset();
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            UniqueHandle(event.u.LoadDll.hFile).reset();
+            break;
+        case OUTPUT_DEBUG_STRING_EVENT:
+            result.debugOutput.push_back(ReadDebugString(process.get(), event.u.DebugString));
+            break;
+        case EXCEPTION_DEBUG_EVENT:
+            if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+                status = DBG_EXCEPTION_NOT_HANDLED;
+            break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            result.exitCode = event.u.ExitProcess.dwExitCode;
+            exited = true;
+            break;
+        default:
+            break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
+        result.output.append(chunk, got);
+    return result;
+}
+
+std::vector<std::string> OutputValues(const std::string &output, const std::string &key)
+{
+    std::vector<std::string> values;
+    const std::string prefix = key + "=";
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            values.push_back(line.substr(prefix.size()));
+        start = end + 1;
+    }
+    return values;
+}

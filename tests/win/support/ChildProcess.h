@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "driverclient/UniqueHandle.h"
 
@@ -54,3 +55,28 @@ private:
 // The helper side: opens an event that the test created by name.
 bool SignalNamedEvent(const std::wstring &name);
 bool WaitNamedEvent(const std::wstring &name, DWORD timeoutMs = INFINITE);
+
+// A helper run to its end with its standard output collected.
+struct ChildResult {
+    DWORD exitCode = 0xFFFFFFFF;  // 0xFFFFFFFF: not started or timed out
+    std::string output;
+};
+
+// The full path of a program in the test executable's directory.
+std::wstring SiblingProgram(const wchar_t *name);
+
+// Runs `program args` (args already quoted as needed), waits at most
+// timeoutMs for its end, and returns its exit code and output.
+ChildResult RunChild(const std::wstring &program, const std::wstring &args,
+                     DWORD timeoutMs = 30000);
+
+// RunChild as the child's debugger: also collects what the child sent to
+// the debugger output (OutputDebugString), one text per call, as UTF-8.
+struct DebuggedChildResult : ChildResult {
+    std::vector<std::string> debugOutput;
+};
+DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wstring &args,
+                                     DWORD timeoutMs = 30000);
+
+// The values of the "key=value" lines of a child's output, in order.
+std::vector<std::string> OutputValues(const std::string &output, const std::string &key);

@@ -36,8 +36,10 @@ bool WaitForOpenHandles(uint32_t driver, uint32_t count, DWORD timeoutMs = 3000)
 
 }  // namespace sim
 
-// A test that starts from a freshly reset simulated driver.
+// A test that starts from a freshly reset simulated driver. The reset runs
+// in the constructor, before a derived fixture's members open devices: the
+// test that ran before in the same prefix may have left a driver missing.
 class SimTest : public ::testing::Test {
 protected:
-    void SetUp() override { sim::Reset(); }
+    SimTest() { sim::Reset(); }
 };

@@ -1,0 +1,183 @@
+#include "api/ParameterRead.h"
+
+#include "api/ApiState.h"
+#include "api/CanChannel.h"
+#include "api/ChannelHandle.h"
+#include "api/ChannelProbe.h"
+#include "api/GuardedCallerBuffer.h"
+#include "api/InstanceSlot.h"
+#include "api/ParameterCopy.h"
+#include "api/ParameterValues.h"
+
+namespace {
+
+// Every temporary channel is a classic one at 500 kbit/s.
+constexpr uint16_t kTemporaryBtr0Btr1 = 0x001C;
+
+ParameterRead Answer(ResultCode result) { return {result, ParameterValue{}}; }
+
+// The read of a free channel's parameter from the hardware that probing it
+// finds (the device types of the row; the others answer the row's code).
+ParameterRead ReadByProbe(const ParameterInfo &info, DeviceType type, uint8_t index)
+{
+    if (type >= 16 || !(info.probeTypes & (1u << type)))
+        return Answer(info.excludedResult);
+    uint8_t hardware = 0;
+    ResultCode status = ZEKO_ERROR_OK;
+    if (!ProbeChannel(type, index, &hardware, status))
+        return Answer(status);
+    return ReadHardwareValue(info.number, type, hardware);
+}
+
+// Whatever the tentative opening reports, the hardware it found is read.
+ParameterRead ReadByTemporaryChannel(const ParameterInfo &info, DeviceType type, uint8_t index)
+{
+    CanChannel temporary(type, index, kTemporaryBtr0Btr1, 0, 0, 0);
+    uint8_t hardware = 0;
+    ResultCode ignored = ZEKO_ERROR_OK;
+    if (info.readScope == ReadScope::OwnElseTemporaryFD)
+        temporary.ProbeOpenFD(&ignored, &hardware);
+    else
+        temporary.ProbeOpen(&ignored, &hardware);
+    return ReadTemporaryHardwareValue(info.number, type, hardware);
+}
+
+ParameterRead ReadByFeaturesProbe(ChannelHandle handle)
+{
+    uint32_t features = 0;
+    const ResultCode result = ProbeChannelFeatures(handle, features);
+    if (result != ZEKO_ERROR_OK)
+        return Answer(result);
+    return {ZEKO_ERROR_OK, ParameterValue::Unsigned(features)};
+}
+
+// The channel's device must be there; it need not be initialised anywhere.
+ParameterRead ReadIdentification(const ParameterInfo &info, ChannelHandle handle)
+{
+    if (GetChannelCondition(handle) == kChannelUnavailable)
+        return Answer(ZEKO_ERROR_ILLHW);
+    return ReadHandleValue(info.number, handle);
+}
+
+bool PresetBit(Preset preset, DeviceType type, uint8_t index)
+{
+    switch (preset) {
+    case Preset::ListenOnly:
+        return g_api.IsListenOnlyPreset(type, index);
+    case Preset::ReceiveStatus:
+        return g_api.IsReceiveStatusPreset(type, index);
+    case Preset::BitrateAdapting:
+        return g_api.IsBitrateAdaptingPreset(type, index);
+    case Preset::None:
+        break;
+    }
+    return false;
+}
+
+// Under an own-else scope, a channel that this process has not initialised.
+ParameterRead ReadOtherChannel(const ParameterInfo &info, ChannelHandle handle)
+{
+    if (info.readScope == ReadScope::OwnElseFeatures)
+        return ReadByFeaturesProbe(handle);  // it makes its own usage test
+
+    const DeviceType type = HandleDeviceType(handle);
+    const uint8_t index = HandleIndex(handle);
+    const ChannelUsageRecord usage = CollectInstanceUsage();
+    switch (TestChannelAvailability(usage.mask, type, index)) {
+    case kChannelInvalid:
+        return Answer(ZEKO_ERROR_ILLCLIENT);
+    case kChannelFree:
+        break;
+    default:
+        return Answer(info.readScope == ReadScope::OwnElsePreset ? ZEKO_ERROR_HWINUSE
+                                                                 : ZEKO_ERROR_NOT_INITIALIZED);
+    }
+
+    switch (info.readScope) {
+    case ReadScope::OwnElsePreset:
+        return {ZEKO_ERROR_OK, ParameterValue::Flag(PresetBit(info.preset, type, index))};
+    case ReadScope::OwnElseProbe:
+        return ReadByProbe(info, type, index);
+    default:
+        return ReadByTemporaryChannel(info, type, index);
+    }
+}
+
+ParameterRead ReadInScope(const ParameterInfo &info, ChannelHandle handle)
+{
+    switch (info.readScope) {
+    case ReadScope::NotRead:
+        return Answer(ZEKO_ERROR_ILLPARAMTYPE);
+    case ReadScope::AnyHandle:
+        return ReadHandleValue(info.number, handle);
+    case ReadScope::Library:
+        if (handle != 0)
+            return Answer(ZEKO_ERROR_ILLCLIENT);
+        return ReadHandleValue(info.number, handle);
+    default:
+        break;
+    }
+
+    // Every other scope names a channel.
+    if (handle == 0)
+        return Answer(ZEKO_ERROR_ILLCLIENT);
+    switch (info.readScope) {
+    case ReadScope::AnyChannel:
+        return ReadHandleValue(info.number, handle);
+    case ReadScope::UsbIdentification:
+        if (HandleDeviceType(handle) != ZEKO_USB)
+            return Answer(ZEKO_ERROR_ILLPARAMTYPE);
+        return ReadIdentification(info, handle);
+    default:
+        break;
+    }
+    if (CanChannel *channel = g_api.FindChannel(handle))
+        return ReadChannelValue(info.number, *channel);
+    if (info.readScope == ReadScope::Own)
+        return Answer(ZEKO_ERROR_NOT_INITIALIZED);
+    return ReadOtherChannel(info, handle);
+}
+
+// The system's ANSI code page (not the thread's): the firmware version and
+// the part number reach the caller so.
+std::string WideToAnsiCodePage(const std::wstring &text)
+{
+    if (text.empty())
+        return std::string();
+    const int length = static_cast<int>(text.size());
+    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.data(), length, narrow.data(), n, nullptr, nullptr);
+    return narrow;
+}
+
+ResultCode CopyValue(CallerBuffer &buffer, uint32_t bufferLength, const ParameterValue &value)
+{
+    using Kind = ParameterValue::Kind;
+    switch (value.kind) {
+    case Kind::Number:
+        return CopyNumber(buffer, bufferLength, value.number, false);
+    case Kind::Number64:
+        return CopyNumber(buffer, bufferLength, value.number, true);
+    case Kind::Text:
+        return CopyText(buffer, bufferLength, value.text.size(), LocaleNarrow(value.text));
+    case Kind::AnsiText:
+        return CopyText(buffer, bufferLength, value.text.size(), WideToAnsiCodePage(value.text));
+    case Kind::Records:
+        return CopyRecords(buffer, bufferLength, value.records);
+    }
+    return ZEKO_ERROR_UNKNOWN;
+}
+
+}  // namespace
+
+ResultCode ReadParameter(const ParameterInfo &info, ChannelHandle handle, void *buffer,
+                         uint32_t bufferLength)
+{
+    ParameterRead read = ReadInScope(info, handle);
+    if (read.result != ZEKO_ERROR_OK)
+        return read.result;
+    GuardedCallerBuffer caller(buffer);
+    return CopyValue(caller, bufferLength, read.value);
+}

@@ -1,0 +1,21 @@
+// ParameterSet.h - CAN_SetValue's operation: the value read from the
+// caller's buffer, the parameter text, then the setting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "api/ParameterTable.h"
+#include "api/Types.h"
+
+// For a set parameter and a handle that passed the frame's check (handle 0
+// included). `text` receives the parameter text (empty for parameters
+// without one) before the setting acts, so a failed setting shows it too.
+ResultCode SetParameter(const ParameterInfo &info, ChannelHandle handle, void *buffer,
+                        uint32_t bufferLength, std::wstring &text);
+
+// The workers of ZEKO_ALLOW_ECHO_FRAMES (with the driver-version check) and
+// ZEKO_ALLOW_ECHO_FRAMES_NOCHECK.
+ResultCode SetEchoFrames(ChannelHandle handle, uint32_t value, bool checkDriverVersion);
+// The worker of ZEKO_IO_DIGITAL_SET.
+ResultCode SetDigitalIoBits(ChannelHandle handle, uint32_t bits);

@@ -1,0 +1,99 @@
+// driver_status_bench - the cost of one ZEKO_Status against its floor, the
+// bare device request with the same records plus one wait for and release
+// of the driver mutex, both measured in the same run. Calls of the two
+// kinds alternate (and swap places every round), so that drift of the
+// machine's load hits both alike; each call is timed on its own and the
+// medians are compared.
+//
+//   build/win/wine-run build/win/bin/driver_status_bench.exe [calls]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "driverclient/DriverClient.h"
+
+namespace {
+
+double TicksToMicroseconds(LONGLONG ticks)
+{
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    return ticks * 1e6 / frequency;
+}
+
+template <class F>
+LONGLONG Time(F &&call)
+{
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    call();
+    QueryPerformanceCounter(&end);
+    return end.QuadPart - start.QuadPart;
+}
+
+double Median(std::vector<LONGLONG> samples)
+{
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return TicksToMicroseconds(samples[samples.size() / 2]);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const int calls = argc > 1 ? std::max(100, std::atoi(argv[1])) : 20000;
+    const DeviceType usb = ZEKO_USB;
+    const uint8_t hw = 1;
+
+    // The first call opens the device and creates the driver mutex.
+    ZEKO_Status(usb, hw);
+    HANDLE device = GetDeviceHandle(usb);
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, L"Global\\CanApiMutex");
+    if (device == INVALID_HANDLE_VALUE || !mutex) {
+        std::fprintf(stderr, "driver_status_bench: no device or no driver mutex\n");
+        return 1;
+    }
+
+    auto floor = [&] {
+        WaitForSingleObject(mutex, INFINITE);
+        ZekoHandleRequest request{};
+        request.handle = hw;
+        ZekoStatusReply reply{};
+        DWORD returned = 0;
+        DeviceIoControl(device, ZEKO_IOCTL(ZEKO_FN_STATUS), &request, sizeof(request), &reply,
+                        sizeof(reply), &returned, nullptr);
+        ReleaseMutex(mutex);
+    };
+    auto status = [&] { ZEKO_Status(usb, hw); };
+
+    for (int i = 0; i < 500; ++i) {  // warm-up
+        floor();
+        status();
+    }
+    std::vector<LONGLONG> statusTimes, floorTimes;
+    statusTimes.reserve(calls);
+    floorTimes.reserve(calls);
+    for (int i = 0; i < calls; ++i) {
+        if (i & 1) {
+            statusTimes.push_back(Time(status));
+            floorTimes.push_back(Time(floor));
+        } else {
+            floorTimes.push_back(Time(floor));
+            statusTimes.push_back(Time(status));
+        }
+    }
+
+    const double statusMedian = Median(statusTimes), floorMedian = Median(floorTimes);
+    std::printf("calls of each kind:                 %d\n", calls);
+    std::printf("ZEKO_Status median:                 %.2f us\n", statusMedian);
+    std::printf("floor (request + mutex) median:     %.2f us\n", floorMedian);
+    std::printf("ratio ZEKO_Status / floor:          %.3f\n", statusMedian / floorMedian);
+    CloseHandle(mutex);
+    return 0;
+}

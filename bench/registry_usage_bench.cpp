@@ -1,0 +1,111 @@
+// registry_usage_bench - what the cross-process registry costs: a copy of
+// the own record against its floor (one wait for and release of the
+// instance mutex), the 59 instance probes of one CollectInstanceUsage
+// against the bare look-up of 59 names, and one whole CollectInstanceUsage
+// (probes and the two merges of the drivers' client tags). Each call is
+// timed on its own; medians are printed. The bench is an instance itself.
+//
+//   build/win/wine-run build/win/bin/registry_usage_bench.exe [calls]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/ApiState.h"
+#include "api/InstanceSlot.h"
+
+namespace {
+
+double TicksToMicroseconds(LONGLONG ticks)
+{
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    return ticks * 1e6 / frequency;
+}
+
+template <class F>
+LONGLONG Time(F &&call)
+{
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    call();
+    QueryPerformanceCounter(&end);
+    return end.QuadPart - start.QuadPart;
+}
+
+double Median(std::vector<LONGLONG> samples)
+{
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return TicksToMicroseconds(samples[samples.size() / 2]);
+}
+
+// The medians of two kinds of call, alternating (and swapping places every
+// round) so that drift of the machine's load hits both alike.
+template <class F, class G>
+void Compare(const char *what, int calls, F &&measured, G &&floor)
+{
+    std::vector<LONGLONG> a(calls), b(calls);
+    for (int i = 0; i < calls; ++i) {
+        if (i % 2) {
+            a[i] = Time(measured);
+            b[i] = Time(floor);
+        } else {
+            b[i] = Time(floor);
+            a[i] = Time(measured);
+        }
+    }
+    double m = Median(a), f = Median(b);
+    std::printf("%-24s %10.1f us   floor %8.1f us   ratio %.2f\n", what, m, f, m / f);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    const int calls = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+
+    g_api.instanceSlot = std::make_unique<InstanceSlot>();
+    ClaimInstanceNumber(*g_api.instanceSlot);
+    if (!g_api.instanceSlot->mapped) {
+        std::fprintf(stderr, "registry_usage_bench: no usage record\n");
+        return 1;
+    }
+    HANDLE mutex = g_api.instanceSlot->mutex.get();
+
+    ChannelUsageRecord record;
+    Compare("own record copied out", calls, [&] { CopyOwnRecordOut(record); },
+            [&] {
+                WaitForSingleObject(mutex, INFINITE);
+                ReleaseMutex(mutex);
+            });
+
+    InstanceSlot reader;
+    Compare("59 instance probes", std::max(5, calls / 10),
+            [&] {
+                for (int32_t n = 1; n <= kMaxInstances; ++n) {
+                    reader.instanceNumber = n;
+                    ProbeInstanceSlot(reader);
+                }
+            },
+            [] {
+                for (int n = 1; n <= kMaxInstances; ++n) {
+                    std::wstring name = L"Global\\HRX_TARNI_" + std::to_wstring(n);
+                    UniqueHandle mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()));
+                }
+            });
+
+    std::vector<LONGLONG> collect(std::max(5, calls / 100));
+    for (LONGLONG &sample : collect)
+        sample = Time([] { CollectInstanceUsage(); });
+    std::printf("%-24s %10.1f us\n", "CollectInstanceUsage", Median(collect));
+
+    CloseInstanceSlot(*g_api.instanceSlot);
+    return 0;
+}

@@ -1,0 +1,204 @@
+// Channels shared by the processes of one machine, each process an
+// application of its own (helpers/channel_holder): a channel that another
+// process holds is refused, the leftovers of a dead process are cleared,
+// driver parameter 96 is restored by the last user, and two processes that
+// initialise one channel at the same moment do not both get it.
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Tarnivella.h"
+#include "support/ApiChannels.h"
+#include "support/ChildProcess.h"
+#include "support/RawDriver.h"
+
+using apitest::ClientNamed;
+using apitest::NetNamed;
+
+namespace {
+
+constexpr TARNI_WORD k500k = ZEKO_BAUD_500K;
+const wchar_t kHolder[] = L"channel_holder.exe";
+
+std::wstring Hex(unsigned value)
+{
+    wchar_t text[16];
+    swprintf(text, 16, L"0x%X", value);
+    return text;
+}
+
+template <class Condition>
+bool WaitUntil(Condition condition)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(10)) {
+        if (condition())
+            return true;
+    }
+    return false;
+}
+
+class SharingTest : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        sim::SetDrivers(sim::Driver(ZEKO_USB));
+        for (uint32_t hw = 1; hw <= 5; ++hw)
+            sim::SetHardware(ZEKO_USB, hw, sim::Hardware("USB"));
+    }
+    void TearDown() override { CAN_Uninitialize(ZEKO_NONEBUS); }
+
+    // A holder that initialises `channel` and waits for `release`.
+    static void StartHolder(ChildProcess &holder, TARNI_HANDLE channel, const TestEvent &ready,
+                            const TestEvent &release)
+    {
+        ASSERT_TRUE(holder.Start(kHolder, L"init=" + Hex(channel) + L" ready=" + ready.name() +
+                                              L" release=" + release.name()));
+        ASSERT_TRUE(ready.WaitWhile(holder));
+    }
+};
+
+// Channel 1 has in-use markers besides the usage record and the client
+// tag; channel 5 has only the record and the tag.
+TEST_F(SharingTest, AChannelOfAnotherProcessIsRefused)
+{
+    for (TARNI_HANDLE channel : {ZEKO_USBBUS1, 0x55u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << channel);
+        const std::string client = channel == ZEKO_USBBUS1 ? "Quillmore_USB_16_Cl_"
+                                                           : "Quillmore_USB_12_Cl_";
+        ChildProcess holder;
+        TestEvent ready, release;
+        StartHolder(holder, channel, ready, release);
+        const uint8_t held = ClientNamed(ZEKO_USB, client);
+        ASSERT_NE(held, 0);
+
+        EXPECT_EQ(CAN_Initialize(channel, k500k, 0, 0, 0), ZEKO_ERROR_NOT_INITIALIZED);
+        EXPECT_EQ(CAN_InitializeFD(channel, "f_clock_mhz=80,nom_brp=2,nom_tseg1=63,nom_tseg2=16,"
+                                            "nom_sjw=16"),
+                  ZEKO_ERROR_NOT_INITIALIZED);
+        EXPECT_EQ(CAN_Uninitialize(channel), ZEKO_ERROR_NOT_INITIALIZED);
+        EXPECT_EQ(CAN_GetStatus(channel), ZEKO_ERROR_NOT_INITIALIZED);
+        // The other process's channel is as it was.
+        EXPECT_EQ(ClientNamed(ZEKO_USB, client), held);
+        EXPECT_EQ(sim::ClientState(ZEKO_USB, held).tag, channel & 0xFu);
+
+        release.Set();
+        EXPECT_EQ(holder.Wait(), 0u);
+        EXPECT_EQ(CAN_Initialize(channel, k500k, 0, 0, 0), 0u);
+        EXPECT_EQ(CAN_Uninitialize(channel), 0u);
+    }
+}
+
+// A process that dies without its detach leaves its net in the driver (the
+// driver removes the dead process's clients). The next initialisation of
+// any channel of that type clears the net away.
+TEST_F(SharingTest, AStaleNetOfADeadProcessIsRemovedAtTheNextInitialisation)
+{
+    ChildProcess holder;
+    ASSERT_TRUE(holder.Start(kHolder, L"init=0x55 end=terminate"));
+    EXPECT_EQ(holder.Wait(), 0u);
+    // The driver learns of the dead process's handle a little later.
+    ASSERT_TRUE(WaitUntil([] { return ClientNamed(ZEKO_USB, "Quillmore_USB_12_Cl_") == 0; }));
+    const uint8_t stale = NetNamed(ZEKO_USB, "Quillmore_USB_12");
+    ASSERT_NE(stale, 0);
+    EXPECT_EQ(sim::NetState(ZEKO_USB, stale).clients, 0u);
+
+    ASSERT_EQ(CAN_Initialize(ZEKO_USBBUS1, k500k, 0, 0, 0), 0u);
+    EXPECT_EQ(NetNamed(ZEKO_USB, "Quillmore_USB_12"), 0);
+    EXPECT_NE(NetNamed(ZEKO_USB, "Quillmore_USB_16"), 0);
+}
+
+// A client that the driver keeps after its process died carries its tag on:
+// the channel stays in use, and the type's stale nets stay too, until
+// somebody removes the client.
+TEST_F(SharingTest, AClientTagKeepsTheChannelInUse)
+{
+    sim::SetCloseRemovesClients(false);
+    ChildProcess holder;
+    ASSERT_TRUE(holder.Start(kHolder, L"init=0x55 end=terminate"));
+    EXPECT_EQ(holder.Wait(), 0u);
+    const uint8_t left = ClientNamed(ZEKO_USB, "Quillmore_USB_12_Cl_");
+    ASSERT_NE(left, 0);
+
+    EXPECT_EQ(CAN_Initialize(0x55, k500k, 0, 0, 0), ZEKO_ERROR_NOT_INITIALIZED);
+    ASSERT_EQ(CAN_Initialize(ZEKO_USBBUS1, k500k, 0, 0, 0), 0u);
+    EXPECT_NE(NetNamed(ZEKO_USB, "Quillmore_USB_12"), 0);
+    ASSERT_EQ(CAN_Uninitialize(ZEKO_USBBUS1), 0u);
+
+    RawDriver usb(ZEKO_USB);
+    ASSERT_EQ(usb.RemoveClient(left), 0u);
+    EXPECT_EQ(CAN_Initialize(0x55, k500k, 0, 0, 0), 0u);
+    const uint8_t client = ClientNamed(ZEKO_USB, "Quillmore_USB_12_Cl_");
+    ASSERT_NE(client, 0);
+    EXPECT_EQ(sim::ClientState(ZEKO_USB, client).nets,
+              1ull << NetNamed(ZEKO_USB, "Quillmore_USB_12"));
+}
+
+// Detach gives driver parameter 96 back to the device type once no process
+// uses it; a process that ends with its channels open still marks them at
+// that moment, and LAN is never restored.
+TEST_F(SharingTest, DriverParameter96IsRestoredByTheLastUser)
+{
+    struct Case {
+        const char *what;
+        uint32_t type;
+        TARNI_HANDLE channel;
+        const wchar_t *ending;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"USB uninitialised", ZEKO_USB, ZEKO_USBBUS1, L" uninit=0", 1},
+        {"USB left open", ZEKO_USB, ZEKO_USBBUS1, L"", 0},
+        {"LAN uninitialised", ZEKO_LAN, ZEKO_LANBUS1, L" uninit=0", 0},
+    };
+    for (const Case &c : cases) {
+        sim::Reset();
+        sim::SetDrivers(sim::Driver(c.type));
+        sim::SetHardware(c.type, 1, sim::Hardware("first"));
+        ChildProcess holder;
+        ASSERT_TRUE(holder.Start(kHolder, L"init=" + Hex(c.channel) + c.ending)) << c.what;
+        EXPECT_EQ(holder.Wait(), 0u) << c.what;
+        EXPECT_EQ(sim::DriverConfig(c.type).param96, c.after) << c.what;
+    }
+}
+
+// The availability test and the mark have the attachment between them; two
+// processes that pass the test at once must not both attach.
+TEST_F(SharingTest, TwoProcessesInitialisingOneChannelAtOnce)
+{
+    for (int round = 0; round < 3; ++round) {
+        sim::Reset();
+        sim::SetDrivers(sim::Driver(ZEKO_USB));
+        for (uint32_t hw = 1; hw <= 5; ++hw)
+            sim::SetHardware(ZEKO_USB, hw, sim::Hardware("USB"));
+        TestEvent go, release, readyA, readyB;
+        ChildProcess a, b;
+        const std::wstring common = L"go=" + go.name() + L" init=0x55 ";
+        ASSERT_TRUE(a.Start(kHolder, common + L"ready=" + readyA.name() + L" release=" +
+                                         release.name()));
+        ASSERT_TRUE(b.Start(kHolder, common + L"ready=" + readyB.name() + L" release=" +
+                                         release.name()));
+        go.Set();
+        ASSERT_TRUE(readyA.WaitWhile(a));
+        ASSERT_TRUE(readyB.WaitWhile(b));
+
+        int attached = 0;
+        for (uint32_t c = 1; c <= SIM_HANDLE_MAX; ++c) {
+            const SimClientState client = sim::ClientState(ZEKO_USB, c);
+            if (client.used && std::string(client.name) == "Quillmore_USB_12_Cl_" && client.nets)
+                ++attached;
+        }
+        EXPECT_LE(attached, 1) << "round " << round;
+
+        release.Set();
+        const std::optional<DWORD> resultA = a.Wait(), resultB = b.Wait();
+        ASSERT_TRUE(resultA && resultB);
+        EXPECT_TRUE(*resultA == ZEKO_ERROR_NOT_INITIALIZED || *resultB == ZEKO_ERROR_NOT_INITIALIZED)
+            << "round " << round << ": " << std::hex << *resultA << " " << *resultB;
+        EXPECT_EQ((*resultA == 0) + (*resultB == 0), attached) << "round " << round;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "ApiChannels.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace apitest {
+
+uint8_t NetNamed(uint32_t driver, const std::string &name)
+{
+    for (uint32_t n = 1; n <= SIM_HANDLE_MAX; ++n) {
+        const SimNetState net = sim::NetState(driver, n);
+        if (net.used && name == net.name)
+            return static_cast<uint8_t>(n);
+    }
+    return 0;
+}
+
+uint8_t ClientNamed(uint32_t driver, const std::string &name)
+{
+    for (uint32_t c = 1; c <= SIM_HANDLE_MAX; ++c) {
+        const SimClientState client = sim::ClientState(driver, c);
+        if (client.used && name == client.name)
+            return static_cast<uint8_t>(c);
+    }
+    return 0;
+}
+
+ChannelUsageRecord AllRecords()
+{
+    ChannelUsageRecord all;
+    for (int n : registry::ExistingBlocks()) {
+        ChannelUsageRecord record;
+        if (!registry::ReadRecord(n, record))
+            continue;
+        for (int t = 0; t < UsageMask::kWords; ++t)
+            all.mask.words[t] |= record.mask.words[t];
+        all.typeFlags |= record.typeFlags;
+    }
+    return all;
+}
+
+bool Marked(uint32_t deviceType, uint8_t index)
+{
+    return AllRecords().mask.Test(deviceType, index);
+}
+
+TARNI_STATUS SetNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter, TARNI_DWORD value)
+{
+    return CAN_SetValue(channel, parameter, &value, sizeof(value));
+}
+
+TARNI_STATUS GetNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter, TARNI_DWORD &value)
+{
+    return CAN_GetValue(channel, parameter, &value, sizeof(value));
+}
+
+TARNI_STATUS SetText(TARNI_HANDLE channel, TARNI_PARAMETER parameter, const std::string &text)
+{
+    std::string buffer = text;
+    return CAN_SetValue(channel, parameter, buffer.data(), static_cast<TARNI_DWORD>(text.size() + 1));
+}
+
+TARNI_DWORD Number(TARNI_HANDLE channel, TARNI_PARAMETER parameter)
+{
+    TARNI_DWORD value = 0;
+    return GetNumber(channel, parameter, value) == ZEKO_ERROR_OK ? value : 0xFFFFFFFFu;
+}
+
+uint64_t NowMicros()
+{
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return counter.QuadPart / frequency.QuadPart * 1000000 +
+           counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+}  // namespace apitest

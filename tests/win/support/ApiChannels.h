@@ -1,0 +1,35 @@
+// ApiChannels.h - what the tests of channels through the exports look at
+// beside the library: the simulated driver's nets and clients by name, the
+// usage records of every live instance, and small wrappers of CAN_GetValue
+// and CAN_SetValue for numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "RegistryBlocks.h"
+#include "SimModelControl.h"
+#include "Tarnivella.h"
+
+namespace apitest {
+
+// The net or client of the simulated driver with that name; 0 for none.
+uint8_t NetNamed(uint32_t driver, const std::string &name);
+uint8_t ClientNamed(uint32_t driver, const std::string &name);
+
+// The union of the usage records of every live instance.
+ChannelUsageRecord AllRecords();
+bool Marked(uint32_t deviceType, uint8_t index);
+
+// A number parameter; the result of the call.
+TARNI_STATUS SetNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter, TARNI_DWORD value);
+TARNI_STATUS GetNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter, TARNI_DWORD &value);
+// A text parameter, zero-terminated.
+TARNI_STATUS SetText(TARNI_HANDLE channel, TARNI_PARAMETER parameter, const std::string &text);
+// The value of a number parameter; 0xFFFFFFFF when the read fails.
+TARNI_DWORD Number(TARNI_HANDLE channel, TARNI_PARAMETER parameter);
+
+// Microseconds of the clock that the driver's time stamps use.
+uint64_t NowMicros();
+
+}  // namespace apitest

@@ -1,0 +1,61 @@
+#include "ChannelFixture.h"
+
+#include "driverclient/DriverClient.h"
+
+void ChannelTest::SetUp()
+{
+    SimTest::SetUp();
+    sim::SetDrivers(sim::Driver(ZEKO_USB));
+}
+
+CanChannel ChannelTest::Classic(DeviceType type, uint8_t index, uint16_t btr0btr1)
+{
+    return CanChannel(type, index, btr0btr1, 0, 0, 0);
+}
+
+uint32_t ChannelTest::AllRequests(DeviceType type)
+{
+    SimDriverStats stats = sim::Stats(type);
+    uint32_t total = stats.handshakes;
+    for (uint32_t count : stats.requests)
+        total += count;
+    return total;
+}
+
+FdBitTiming Fd500k2M()
+{
+    FdBitTiming t;
+    t.f_clock = 80000000;
+    t.nom_brp = 10;
+    t.nom_tseg1 = 12;
+    t.nom_tseg2 = 3;
+    t.nom_sjw = 1;
+    t.data_brp = 4;
+    t.data_tseg1 = 7;
+    t.data_tseg2 = 2;
+    t.data_sjw = 1;
+    return t;
+}
+
+void RegisterNet(DeviceType type, uint8_t net, const char *name, uint8_t hw, uint16_t btr0btr1)
+{
+    ASSERT_EQ(0u, ZEKO_RegisterNet(type, net, name, hw, btr0btr1)) << name;
+}
+
+uint8_t ConnectOtherClient(DeviceType type, const char *netName)
+{
+    uint8_t client = 0;
+    uint8_t net = 0;
+    EXPECT_EQ(0u, ZEKO_RegisterClient(type, "Other application", 0, &client));
+    EXPECT_EQ(0u, ZEKO_ConnectToNet(type, client, netName, &net)) << netName;
+    return client;
+}
+
+ResultCode OpenChannel(CanChannel &channel, bool bitrateAdapting)
+{
+    ResultCode status = 0xDEADBEEF;
+    bool opened = channel.Open(&status, false, true, bitrateAdapting);
+    EXPECT_EQ(opened, status == 0 || status == ZEKO_ERROR_IRREGULARITIES) << std::hex << status;
+    EXPECT_EQ(status, channel.lastStatus());
+    return status;
+}
