@@ -35,6 +35,25 @@ double OffsetMillis(uint64_t time, uint64_t startTime)
 
 }  // namespace
 
+double OleAutomationDate(int year, int month, int day, int hour, int minute, int second)
+{
+    // Days since 1 March of year 0 of the proleptic Gregorian calendar.
+    auto daysFromCivil = [](int y, int m, int d) {
+        y -= m <= 2;
+        const int era = (y >= 0 ? y : y - 399) / 400;
+        const int yearOfEra = y - era * 400;
+        const int dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+        return era * 146097 + dayOfEra;
+    };
+    double date = daysFromCivil(year, month, day) - daysFromCivil(1899, 12, 30);
+    const double sign = date < 0 ? -1.0 : 1.0;
+    date += hour / 24.0 * sign;
+    date += minute / 1440.0 * sign;
+    date += second / 86400.0 * sign;
+    return date;
+}
+
 std::vector<std::wstring> TraceHeaderV1(const TraceHeaderFields &f)
 {
     return {

@@ -16,8 +16,14 @@ struct TraceStartTime {
     uint16_t year = 0, month = 0, day = 0;
     uint16_t hour = 0, minute = 0, second = 0, millisecond = 0;
     uint16_t hundredMicros = 0;  // the digit below the milliseconds
-    double oleDate = 0;          // days since 30 December 1899; 0 when unconvertible
+    double oleDate = 0;          // OleAutomationDate of the same moment
 };
+
+// The OLE automation date of a calendar time, without milliseconds: days
+// since 30 December 1899, 00:00, the time of day as the fraction (added to
+// the day's magnitude before that date). Summed as the platform's
+// conversion sums it, to the last bit.
+double OleAutomationDate(int year, int month, int day, int hour, int minute, int second);
 
 // Everything a header shows.
 struct TraceHeaderFields {

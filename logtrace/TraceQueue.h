@@ -1,18 +1,36 @@
-// TraceQueue.h - a trace writer's record queue: a record ring under its own
-// critical section, held only to append or to take one record.
+// TraceQueue.h - the locks of a trace writer and its record queues: a
+// record ring under its own critical section, held only to append or to
+// take one record.
 #pragma once
 
 #include <windows.h>
 
 #include "api/CriticalSectionEx.h"
-#include "driverclient/UniqueHandle.h"
 #include "logtrace/RecordRing.h"
+
+// A critical section owned for the writer's lifetime.
+class TraceLock {
+public:
+    TraceLock() { InitializeCriticalSection(&section_); }
+    ~TraceLock() { DeleteCriticalSectionGuard(&section_); }
+    TraceLock(const TraceLock &) = delete;
+    TraceLock &operator=(const TraceLock &) = delete;
+
+    void Enter() { EnterCriticalSection(&section_); }
+    void Leave() { LeaveCriticalSection(&section_); }
+    // While the process ends a thread that is gone may still own the lock.
+    bool TryEnter() { return TryEnterCriticalSection(&section_) != FALSE; }
+    // On a path that unwinds.
+    void LeaveGuarded() { LeaveCriticalSectionGuard(&section_); }
+
+private:
+    CRITICAL_SECTION section_;
+};
 
 template <class Record>
 class TraceQueue {
 public:
-    TraceQueue() { InitializeCriticalSection(&lock_); }
-    ~TraceQueue() { DeleteCriticalSectionGuard(&lock_); }
+    TraceQueue() = default;
     TraceQueue(const TraceQueue &) = delete;
     TraceQueue &operator=(const TraceQueue &) = delete;
 
@@ -20,34 +38,35 @@ public:
     // the lock released.
     void Push(const Record &record)
     {
-        EnterCriticalSection(&lock_);
+        lock_.Enter();
         try {
             ring_.PushBack(record);
         } catch (...) {
-            LeaveCriticalSectionGuard(&lock_);
+            lock_.LeaveGuarded();
             throw;
         }
-        LeaveCriticalSection(&lock_);
+        lock_.Leave();
     }
 
     bool Pop(Record &record)
     {
-        CriticalSectionLock hold(lock_);
-        return ring_.PopFront(record);
+        lock_.Enter();
+        bool taken = ring_.PopFront(record);
+        lock_.Leave();
+        return taken;
     }
 
-    // While the process ends a thread that is gone may still own the lock:
-    // false then, as for an empty queue.
+    // False also when the lock is taken, as for an empty queue.
     bool TryPop(Record &record)
     {
-        if (!TryEnterCriticalSection(&lock_))
+        if (!lock_.TryEnter())
             return false;
         bool taken = ring_.PopFront(record);
-        LeaveCriticalSection(&lock_);
+        lock_.Leave();
         return taken;
     }
 
 private:
-    CRITICAL_SECTION lock_;
+    TraceLock lock_;
     RecordRing<Record> ring_;
 };

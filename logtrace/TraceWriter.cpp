@@ -1,7 +1,5 @@
 #include "logtrace/TraceWriter.h"
 
-#include <oleauto.h>
-
 #include <cstring>
 
 #include "api/ApiState.h"
@@ -40,8 +38,9 @@ TraceStartTime LocalStartTime()
     t.millisecond = st.wMilliseconds;
     const uint64_t ticks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
     t.hundredMicros = static_cast<uint16_t>(ticks % 10000 / 1000);
-    if (!SystemTimeToVariantTime(&st, &t.oleDate))
-        t.oleDate = 0;
+    // The platform's conversion hangs in a stop at unload: it takes the
+    // loader lock, which the detaching thread holds while it waits.
+    t.oleDate = OleAutomationDate(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
     return t;
 }
 
@@ -288,14 +287,20 @@ void TraceWriter::StopThread()
     worker_.reset();
 }
 
-// What the worker left queued is written by the detaching thread. A record
-// the worker had taken when it was ended is lost.
+// The process ends: the other threads are ended, but under Wine a worker
+// may still run for a moment. Its file and queue are touched only while
+// its work lock is free, and the lock is then kept: a worker that was
+// ended at work leaves its file for the system to close, and a worker that
+// slept leaves what is queued to be written here. A record that the worker
+// had taken is lost.
 void TraceWriter::FinishAfterWorkerDied()
 {
-    if (!file_.IsOpen())
-        return;  // the worker had ended by itself
-    Drain(true);
-    file_.Close();
+    if (!workLock_.TryEnter())
+        return;
+    if (file_.IsOpen()) {
+        Drain(true);
+        file_.Close();
+    }
 }
 
 // --- TraceWriter: the worker ---------------------------------------------
@@ -315,8 +320,10 @@ void TraceWriter::ThreadProc()
     running_ = 1;
     headerWritten_ = false;
     SetEvent(startEvent_.get());
+    workLock_.Enter();
     Drain(false);
     file_.Close();
+    workLock_.Leave();
 }
 
 void TraceWriter::Drain(bool workerGone)
@@ -327,8 +334,8 @@ void TraceWriter::Drain(bool workerGone)
         DrainQueue(classicQueue_, workerGone);
 }
 
-// Takes one record per holding of the lock and sleeps only while the queue
-// is empty. A stop still writes everything queued before it. Once the
+// Takes one record per holding of the queue lock and sleeps only while the
+// queue is empty. A stop still writes everything queued before it. Once the
 // worker is gone the queue lock may belong to a dead thread: it is only
 // tried then, and the queue is not waited on.
 template <class Record>
@@ -339,7 +346,10 @@ void TraceWriter::DrainQueue(TraceQueue<Record> &queue, bool workerGone)
         if (!(workerGone ? queue.TryPop(record) : queue.Pop(record))) {
             if (workerGone || !running_ || stopRequested_)
                 return;
+            // Asleep, the worker holds nothing of the writer.
+            workLock_.Leave();
             Sleep(1);
+            workLock_.Enter();
             continue;
         }
         try {

@@ -146,6 +146,9 @@ private:
     TraceFile file_;
     ChannelHandle channelHandle_ = 0;
     std::wstring channelName_;
+    // Held by the worker while it works, so that a stop at the process's end
+    // knows whether it may take over.
+    TraceLock workLock_;
     TraceQueue<ZekoDriverRecord> fdQueue_;
     TraceQueue<TraceRecord> classicQueue_;
     uint64_t startTime_ = 0;

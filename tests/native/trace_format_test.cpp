@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "api/WideFormat.h"
 #include "logtrace/OneByteText.h"
 #include "logtrace/RecordRing.h"
 #include "logtrace/TraceFormat.h"
@@ -114,6 +115,24 @@ TEST(TraceFormat, FdDataLengthOfEveryDlc)
         EXPECT_EQ(FdDataLength(static_cast<uint8_t>(dlc)), expected[dlc]) << dlc;
     EXPECT_EQ(FdDataLength(0xFF), 64u);
     EXPECT_EQ(FdDataLength(0xF8), 0u);
+}
+
+TEST(TraceFormat, OleAutomationDates)
+{
+    const struct {
+        int year, month, day, hour, minute, second;
+        double date;
+    } cases[] = {
+        {1899, 12, 30, 0, 0, 0, 0.0},
+        {1900, 1, 1, 0, 0, 0, 2.0},
+        {2000, 1, 1, 12, 0, 0, 36526.5},
+        {2000, 2, 29, 18, 0, 0, 36585.75},  // a leap day
+        {1899, 12, 29, 6, 0, 0, -1.25},     // before the epoch the time counts away from it
+        {1601, 1, 1, 0, 0, 0, -109205.0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OleAutomationDate(c.year, c.month, c.day, c.hour, c.minute, c.second), c.date) << c.year;
+    EXPECT_EQ(FormatWide(L"%.10f", OleAutomationDate(2024, 3, 9, 14, 5, 7)), L"45360.5868865741");
 }
 
 TEST(TraceFormat, DataBytes)

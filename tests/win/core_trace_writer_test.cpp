@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "SimClient.h"
+#include "TraceFiles.h"
 #include "api/Utilities.h"
 #include "api/WideFormat.h"
 #include "logtrace/TraceFormat.h"
@@ -22,97 +23,13 @@
 namespace {
 
 constexpr ChannelHandle kUsb1 = 0x51;
-constexpr size_t kHeaderV1Lines = 18;
 constexpr char kDriverVersion[] = "zeko_usb 4.3.1.205\nsimulated\n";
-
-// A directory of its own under the temporary directory, removed with its
-// files at the end.
-class TempDirectory {
-public:
-    TempDirectory()
-    {
-        static unsigned counter = 0;
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        path_ = FormatWide(L"%strace_%lu_%u", base, GetCurrentProcessId(), ++counter);
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~TempDirectory()
-    {
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(path_.c_str());
-    }
-    const std::wstring &path() const { return path_; }
-    std::wstring File(const std::wstring &name) const { return path_ + L"\\" + name; }
-
-private:
-    std::wstring path_;
-};
-
-std::string ReadBytes(const std::wstring &path)
-{
-    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-    std::string bytes;
-    if (!file)
-        return bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    return bytes;
-}
 
 // The golden files of the source tree, through drive Z:.
 std::wstring GoldenFile(const char *name)
 {
     std::string path = std::string(TARNI_GOLDEN_DIR) + "/" + name;
     return std::wstring(path.begin(), path.end());
-}
-
-bool FileExists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void WriteBytes(const std::wstring &path, const std::string &bytes)
-{
-    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    DWORD written = 0;
-    WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-}
-
-// A trace file's lines; every line must end in CR LF.
-std::vector<std::wstring> FileLines(const std::wstring &path)
-{
-    std::string bytes = ReadBytes(path);
-    std::vector<std::wstring> lines;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = bytes.find("\r\n", at);
-        EXPECT_NE(end, std::string::npos) << "a line without CR LF";
-        if (end == std::string::npos)
-            break;
-        std::wstring line;
-        for (size_t i = at; i < end; ++i)
-            line += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
-        lines.push_back(line);
-        at = end + 2;
-    }
-    return lines;
-}
-
-// The characters that the size limit counts: one per line feed.
-size_t TraceCharacters(const std::vector<std::wstring> &lines)
-{
-    size_t n = 0;
-    for (const std::wstring &line : lines)
-        n += line.size() + 1;
-    return n;
 }
 
 bool WaitUntil(const std::function<bool()> &done, DWORD timeoutMs = 20000)
@@ -140,33 +57,13 @@ TraceRecord Numbered(uint32_t n, uint8_t length = 0)
     return golden::Classic(0x00, n, length, {1, 2, 3, 4, 5, 6, 7, 8}, 1, 1000000 + 100ull * n);
 }
 
-struct LineOfV1 {
-    unsigned number;
-    uint32_t id;
-};
-
-// The record lines of a version 1.1 file, after its header.
-std::vector<LineOfV1> RecordLinesOfV1File(const std::wstring &path, const std::vector<std::wstring> &lines)
+// The identifiers of a version 1.1 file numbered from 1 without a gap.
+std::vector<uint32_t> RecordIdsOfV1File(const std::wstring &path)
 {
-    std::vector<LineOfV1> records;
-    EXPECT_GE(lines.size(), kHeaderV1Lines) << "no header";
-    if (lines.size() < kHeaderV1Lines)
-        return records;
-    EXPECT_EQ(lines[0], L";$FILEVERSION=1.1");
-    EXPECT_EQ(lines[3], L";   " + path);
-    for (size_t i = kHeaderV1Lines; i < lines.size(); ++i) {
-        LineOfV1 r{};
-        EXPECT_EQ(swscanf(lines[i].c_str(), L"%u) %*f %*s %x", &r.number, &r.id), 2) << lines[i];
-        records.push_back(r);
-    }
-    return records;
-}
-
-// The identifiers of a file whose lines are numbered from 1 without a gap.
-std::vector<uint32_t> RecordIdsOfV1File(const std::wstring &path, const std::vector<std::wstring> &lines)
-{
+    TraceFileV1 file = ReadTraceFileV1(path);
+    EXPECT_EQ(file.problem, L"") << path;
     std::vector<uint32_t> ids;
-    for (const LineOfV1 &r : RecordLinesOfV1File(path, lines)) {
+    for (const LineOfV1 &r : file.records) {
         EXPECT_EQ(r.number, ids.size() + 1);
         ids.push_back(r.id);
     }
@@ -214,6 +111,28 @@ protected:
 
     TempDirectory dir_;
 };
+
+// The writer's own conversion gives the platform's OLE automation dates bit
+// for bit (the platform's hangs under the loader lock).
+TEST(TraceStartTime, OleDateEqualsThePlatformConversion)
+{
+    SYSTEMTIME st{};
+    for (int year : {1900, 1999, 2024, 2038, 2100}) {
+        for (int second = 0; second < 86400; second += 7) {
+            st.wYear = static_cast<WORD>(year);
+            st.wMonth = static_cast<WORD>(1 + second % 12);
+            st.wDay = static_cast<WORD>(1 + second % 28);
+            st.wHour = static_cast<WORD>(second / 3600);
+            st.wMinute = static_cast<WORD>(second / 60 % 60);
+            st.wSecond = static_cast<WORD>(second % 60);
+            double expected = 0;
+            ASSERT_TRUE(SystemTimeToVariantTime(&st, &expected));
+            ASSERT_EQ(OleAutomationDate(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond),
+                      expected)
+                << st.wYear << "-" << st.wMonth << "-" << st.wDay << " " << second;
+        }
+    }
+}
 
 // --- the golden traces, written by the worker -----------------------------
 
@@ -339,7 +258,7 @@ TEST_F(TraceWriterTest, SegmentsEachKeepTheLimit)
                 break;
             SCOPED_TRACE(s);
             std::vector<std::wstring> lines = FileLines(path);
-            std::vector<uint32_t> ids = RecordIdsOfV1File(path, lines);
+            std::vector<uint32_t> ids = RecordIdsOfV1File(path);
             if (c.belowHeader) {
                 EXPECT_EQ(ids.size(), s == 1 ? 0u : 1u);
             } else {
@@ -384,8 +303,10 @@ TEST_F(TraceWriterTest, WithoutSegmentsLinesThatNoLongerFitAreDropped)
     Queue(*writer, Numbered(kBefore + 3, 8));
     ASSERT_TRUE(WaitUntil([&] { return !writer->IsTracing(); })) << "the worker did not end";
 
-    std::vector<std::wstring> lines = FileLines(Segment(1));
-    std::vector<LineOfV1> records = RecordLinesOfV1File(Segment(1), lines);
+    TraceFileV1 file = ReadTraceFileV1(Segment(1));
+    ASSERT_EQ(file.problem, L"");
+    const std::vector<std::wstring> &lines = file.lines;
+    const std::vector<LineOfV1> &records = file.records;
     ASSERT_EQ(records.size(), kBefore + 1);
     EXPECT_EQ(records[kBefore - 1].number, kBefore);
     EXPECT_EQ(records[kBefore].number, kBefore + 2);
@@ -434,13 +355,12 @@ TEST_F(TraceWriterTest, FailedOpenOfASegment)
         EXPECT_EQ(writer->file().errorNumber(), c.continuesInSegment3 ? 0 : 80);
 
         EXPECT_EQ(ReadBytes(second), blocker);
-        std::vector<uint32_t> first = RecordIdsOfV1File(dir.File(L"ZEKO_USBBUS1_1.trc"),
-                                                        FileLines(dir.File(L"ZEKO_USBBUS1_1.trc")));
+        std::vector<uint32_t> first = RecordIdsOfV1File(dir.File(L"ZEKO_USBBUS1_1.trc"));
         ASSERT_FALSE(first.empty());
         const std::wstring third = dir.File(L"ZEKO_USBBUS1_3.trc");
         ASSERT_EQ(FileExists(third), c.continuesInSegment3);
         if (c.continuesInSegment3) {
-            std::vector<uint32_t> ids = RecordIdsOfV1File(third, FileLines(third));
+            std::vector<uint32_t> ids = RecordIdsOfV1File(third);
             ASSERT_FALSE(ids.empty());
             EXPECT_EQ(ids.front(), first.back() + 2);  // one record lost with segment 2
             EXPECT_EQ(ids.back(), 29u);
@@ -510,7 +430,7 @@ TEST_F(TraceWriterTest, RestartBeginsAtSegmentOne)
     EXPECT_EQ(writer->file().path(), Segment(1));
     Queue(*writer, Numbered(500));
     ASSERT_TRUE(writer->SetStatus(false));
-    std::vector<uint32_t> ids = RecordIdsOfV1File(Segment(1), FileLines(Segment(1)));
+    std::vector<uint32_t> ids = RecordIdsOfV1File(Segment(1));
     EXPECT_EQ(ids, std::vector<uint32_t>{500});
 }
 
@@ -568,7 +488,7 @@ TEST_F(TraceWriterTest, RecordsOutsideATraceAreIgnored)
     classic->QueueRecordFD(golden::Driver(ZEKO_RECORD_DATA, 1000000, 0, 2, 0));
     Queue(*classic, Numbered(3));
     ASSERT_TRUE(classic->SetStatus(false));
-    EXPECT_EQ(RecordIdsOfV1File(Segment(1), FileLines(Segment(1))), std::vector<uint32_t>{3});
+    EXPECT_EQ(RecordIdsOfV1File(Segment(1)), std::vector<uint32_t>{3});
 }
 
 // The worker keeps up with any backlog and a stop writes all of it.
@@ -581,7 +501,7 @@ TEST_F(TraceWriterTest, BurstLosesNothing)
     for (uint32_t n = 0; n < kRecords; ++n)
         Queue(*writer, Numbered(n, 8));
     ASSERT_TRUE(writer->SetStatus(false));
-    std::vector<uint32_t> ids = RecordIdsOfV1File(Segment(1), FileLines(Segment(1)));
+    std::vector<uint32_t> ids = RecordIdsOfV1File(Segment(1));
     ASSERT_EQ(ids.size(), kRecords);
     for (uint32_t n = 0; n < kRecords; ++n)
         ASSERT_EQ(ids[n], n);

@@ -1,0 +1,107 @@
+// trace_detach - loads trace_probe.dll, traces into a directory while the
+// probe queues numbered records, and then unloads the library or ends the
+// process with the trace running.
+//
+//   dir=PATH      the trace directory
+//   end=unload    FreeLibrary, `rounds` times; each file is checked here:
+//                 closed, every record written. Exit code 0x10000, or
+//                 0x20000 | the round that failed.
+//   end=exit      ExitProcess(0x40000) with the library loaded.
+//   records=N     queued after the start
+//   settle=1      (exit) first wait until the worker has written them all
+//   detach=M      queued by the detach, just before it closes the channel
+#include <windows.h>
+
+#include <cstdio>
+
+#include "HelperArguments.h"
+#include "TraceFiles.h"
+
+namespace {
+
+constexpr DWORD kUnloaded = 0x10000;
+constexpr DWORD kRoundFailed = 0x20000;
+constexpr DWORD kNotSettled = 0x30000;
+constexpr DWORD kExited = 0x40000;
+constexpr DWORD kNoProbe = 0x50000;
+
+using StartTrace = BOOL (*)(const wchar_t *);
+using QueueRecords = void (*)(uint32_t, uint32_t);
+using TracePath = BOOL (*)(wchar_t *, uint32_t);
+
+template <class Function>
+Function Entry(HMODULE module, const char *name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+struct Probe {
+    HMODULE module = LoadLibraryW(L"trace_probe.dll");
+    StartTrace start = Entry<StartTrace>(module, "ProbeStartTrace");
+    QueueRecords queue = Entry<QueueRecords>(module, "ProbeQueue");
+    QueueRecords queueAtDetach = Entry<QueueRecords>(module, "ProbeQueueAtDetach");
+    TracePath path = Entry<TracePath>(module, "ProbeTracePath");
+
+    bool Usable() const { return module && start && queue && queueAtDetach && path; }
+};
+
+}  // namespace
+
+int main()
+{
+    std::wstring directory, end;
+    uint32_t rounds = 1, records = 0, detach = 0, settle = 0;
+    for (const HelperArgument &a : ReadHelperArguments()) {
+        if (a.key == L"dir")
+            directory = a.value;
+        else if (a.key == L"end")
+            end = a.value;
+        else if (a.key == L"rounds")
+            rounds = a.Number();
+        else if (a.key == L"records")
+            records = a.Number();
+        else if (a.key == L"detach")
+            detach = a.Number();
+        else if (a.key == L"settle")
+            settle = a.Number();
+    }
+
+    for (uint32_t round = 1; round <= rounds; ++round) {
+        Probe probe;
+        wchar_t path[MAX_PATH];
+        if (!probe.Usable() || !probe.start(directory.c_str()) || !probe.path(path, MAX_PATH))
+            return static_cast<int>(kNoProbe);
+        probe.queue(0, records);
+
+        if (end == L"exit") {
+            const size_t written = kHeaderV1Lines + records;
+            for (int waited = 0; settle && FileLines(path).size() < written; waited += 5) {
+                if (waited > 30000)
+                    return static_cast<int>(kNotSettled);
+                Sleep(5);
+            }
+            probe.queueAtDetach(records, detach);
+            ExitProcess(kExited);
+        }
+
+        probe.queueAtDetach(records, detach);
+        FreeLibrary(probe.module);
+        // A trace without records leaves an empty file.
+        const bool empty = records + detach == 0;
+        TraceFileV1 file = ReadTraceFileV1(path);
+        std::wstring problem = empty ? std::wstring() : file.problem;
+        if (empty && !file.lines.empty())
+            problem = L"lines in a trace without records";
+        if (problem.empty() && !FileIsClosed(path))
+            problem = L"the file is still open";
+        if (problem.empty())
+            problem = CheckNumberedRecords(file.records, 0);
+        if (problem.empty() && file.records.size() != records + detach)
+            problem = std::to_wstring(file.records.size()) + L" records written";
+        if (!problem.empty()) {
+            std::fwprintf(stderr, L"round %u: %ls\n", round, problem.c_str());
+            return static_cast<int>(kRoundFailed | round);
+        }
+    }
+    return static_cast<int>(kUnloaded);
+}

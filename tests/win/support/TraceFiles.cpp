@@ -1,0 +1,127 @@
+#include "TraceFiles.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "driverclient/UniqueHandle.h"
+
+TempDirectory::TempDirectory()
+{
+    static unsigned counter = 0;
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    path_ = std::wstring(base) + L"trace_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+            std::to_wstring(++counter);
+    CreateDirectoryW(path_.c_str(), nullptr);
+}
+
+TempDirectory::~TempDirectory()
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(path_.c_str());
+}
+
+std::string ReadBytes(const std::wstring &path)
+{
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    std::string bytes;
+    if (!file)
+        return bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file.get(), buffer, sizeof(buffer), &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    return bytes;
+}
+
+void WriteBytes(const std::wstring &path, const std::string &bytes)
+{
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+bool FileExists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool FileIsClosed(const std::wstring &path)
+{
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    return file.valid();
+}
+
+std::vector<std::wstring> FileLines(const std::wstring &path, bool *complete)
+{
+    std::string bytes = ReadBytes(path);
+    std::vector<std::wstring> lines;
+    size_t at = 0;
+    if (complete)
+        *complete = true;
+    while (at < bytes.size()) {
+        size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) {
+            if (complete)
+                *complete = false;
+            end = bytes.size();
+        }
+        std::wstring line;
+        for (size_t i = at; i < end; ++i)
+            line += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+        lines.push_back(line);
+        at = end + 2;
+    }
+    return lines;
+}
+
+size_t TraceCharacters(const std::vector<std::wstring> &lines)
+{
+    size_t n = 0;
+    for (const std::wstring &line : lines)
+        n += line.size() + 1;
+    return n;
+}
+
+TraceFileV1 ReadTraceFileV1(const std::wstring &path)
+{
+    TraceFileV1 file;
+    bool complete = true;
+    file.lines = FileLines(path, &complete);
+    if (!complete)
+        file.problem = L"the last line lacks its CR LF";
+    else if (file.lines.size() < kHeaderV1Lines)
+        file.problem = L"no header";
+    else if (file.lines[0] != L";$FILEVERSION=1.1")
+        file.problem = L"not version 1.1: " + file.lines[0];
+    else if (file.lines[3] != L";   " + path)
+        file.problem = L"the header names another file: " + file.lines[3];
+    if (!file.problem.empty())
+        return file;
+    for (size_t i = kHeaderV1Lines; i < file.lines.size(); ++i) {
+        LineOfV1 r{};
+        if (swscanf(file.lines[i].c_str(), L"%u) %*f %*s %x", &r.number, &r.id) != 2) {
+            file.problem = L"not a record line: " + file.lines[i];
+            break;
+        }
+        file.records.push_back(r);
+    }
+    return file;
+}
+
+std::wstring CheckNumberedRecords(const std::vector<LineOfV1> &records, uint32_t firstId)
+{
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].number != i + 1)
+            return L"line number " + std::to_wstring(records[i].number) + L" at record " + std::to_wstring(i + 1);
+        if (records[i].id != firstId + i)
+            return L"identifier " + std::to_wstring(records[i].id) + L" at record " + std::to_wstring(i + 1);
+    }
+    return std::wstring();
+}

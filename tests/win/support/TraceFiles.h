@@ -1,0 +1,55 @@
+// TraceFiles.h - trace files as the tests read them: a directory of their
+// own, the lines of a file and the record lines of version 1.1. Free of
+// the test framework, so that helper processes check files too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A directory of its own under the temporary directory, removed with its
+// files at the end.
+class TempDirectory {
+public:
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory &) = delete;
+    TempDirectory &operator=(const TempDirectory &) = delete;
+
+    const std::wstring &path() const { return path_; }
+    std::wstring File(const std::wstring &name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+std::string ReadBytes(const std::wstring &path);
+void WriteBytes(const std::wstring &path, const std::string &bytes);
+bool FileExists(const std::wstring &path);
+// True when nobody else holds the file open.
+bool FileIsClosed(const std::wstring &path);
+
+// The lines of a text file, each byte one character. `complete` turns false
+// when the last line lacks its CR LF.
+std::vector<std::wstring> FileLines(const std::wstring &path, bool *complete = nullptr);
+// The characters that the size limit counts: one per line feed.
+size_t TraceCharacters(const std::vector<std::wstring> &lines);
+
+constexpr size_t kHeaderV1Lines = 18;
+
+struct LineOfV1 {
+    unsigned number;
+    uint32_t id;
+};
+
+// A version 1.1 trace file: its header names `path`, then record lines.
+struct TraceFileV1 {
+    std::wstring problem;  // empty when the file has that form
+    std::vector<std::wstring> lines;
+    std::vector<LineOfV1> records;
+};
+TraceFileV1 ReadTraceFileV1(const std::wstring &path);
+
+// The problem of records numbered from 1 whose identifiers run from
+// `firstId` up by one; empty when there is none.
+std::wstring CheckNumberedRecords(const std::vector<LineOfV1> &records, uint32_t firstId);
