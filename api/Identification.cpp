@@ -63,13 +63,13 @@ VOID CALLBACK IdentifyTimerTick(PVOID context, BOOLEAN fired)
 }
 
 // Makes a hardware the device of the identification; false while another
-// one is identified or when its product code cannot be read.
+// one is identified or when its product code cannot be read. A device that
+// is not being identified is read anew: another one may have been plugged
+// in at its handle since.
 bool SelectIdentifyDevice(IdentifyState &state, uint8_t hardware)
 {
-    if (hardware == state.hardware)
-        return true;
     if (state.active)
-        return false;
+        return hardware == state.hardware;
     state.hardware = hardware;
     uint16_t code = 0;
     if (ZEKO_GetHwParam(ZEKO_USB, hardware, kProductCodeParam, &code, sizeof(code)) !=
@@ -95,9 +95,12 @@ bool SwitchIdentifying(IdentifyState &state, bool on)
         } else if (ZEKO_SetHwParam(ZEKO_USB, state.hardware, kIdentifyParam, kBlinkOnce) ==
                    ZEKO_ERROR_OK) {
             // Active before the timer exists: its first tick comes at once.
+            // The tick runs on the timer thread itself, never on a pool thread
+            // that may still have to be started: a starting thread needs the
+            // loader lock, which an unload holds while it waits for the tick.
             state.active = 1;
             if (!CreateTimerQueueTimer(state.timer.put(), nullptr, IdentifyTimerTick, &state, 0,
-                                       state.period, WT_EXECUTEDEFAULT))
+                                       state.period, WT_EXECUTEINTIMERTHREAD))
                 state.active = 0;
         } else {
             state.active = 0;

@@ -1,63 +1,180 @@
 /*
- * demo.c - an application of Tarnivella.dll on the simulated bus: it calls
- * every export and prints what each answers.
+ * demo.c - an application of Tarnivella.dll on the simulated bus.
+ *
+ * scripts/demo first loads a set-up into the simulated driver (simctl demo):
+ * a USB adapter and a PCI card with two CAN FD capable channels each, where
+ * USB 1, USB 2 and PCI 1 share one bus. This program then lists the
+ * attached channels, sends classic frames from USB 1 to PCI 1 and CAN FD
+ * frames from USB 2 to PCI 1 (traced to a file), and shows result texts.
  */
 #include <stdio.h>
 #include <string.h>
 
 #include "Tarnivella.h"
 
-static void show(const char *call, TARNI_STATUS result)
+static const char *text_of(TARNI_STATUS result)
 {
-    char text[256];
+    static char text[256];
     if (CAN_GetErrorText(result, 0x09, text) != ZEKO_ERROR_OK)
-        strcpy(text, "(no text)");
-    printf("%-44s -> 0x%08X  %s\n", call, result, text);
+        sprintf(text, "(no text for 0x%X)", result);
+    return text;
+}
+
+/* The library's texts are one byte per character (Latin-1); the demo's
+ * terminal reads UTF-8. */
+static void print_latin1(const char *text)
+{
+    const unsigned char *p;
+    for (p = (const unsigned char *)text; *p; ++p) {
+        if (*p < 0x80)
+            putchar(*p);
+        else {
+            putchar(0xC0 | (*p >> 6));
+            putchar(0x80 | (*p & 0x3F));
+        }
+    }
+}
+
+static int check(const char *call, TARNI_STATUS result)
+{
+    printf("  %-48s 0x%08X  ", call, result);
+    print_latin1(text_of(result));
+    printf("\n");
+    return result == ZEKO_ERROR_OK;
+}
+
+static void show_file(const char *path)
+{
+    char line[512];
+    FILE *file = fopen(path, "r");
+    if (!file)
+        return;
+    while (fgets(line, sizeof(line), file))
+        printf("  | %s", line);
+    fclose(file);
+}
+
+static void list_channels(void)
+{
+    ChannelInformation channels[16];
+    TARNI_DWORD count = 0, i;
+    CAN_GetValue(ZEKO_NONEBUS, ZEKO_ATTACHED_CHANNELS_COUNT, &count, sizeof(count));
+    if (count > 16)
+        count = 16;
+    if (CAN_GetValue(ZEKO_NONEBUS, ZEKO_ATTACHED_CHANNELS, channels, sizeof(channels)) != ZEKO_ERROR_OK)
+        count = 0;
+    printf("Attached channels: %u\n", count);
+    for (i = 0; i < count; ++i)
+        printf("  0x%03X  type %u  controller %u  features 0x%X  \"%s\"  condition %u\n",
+               channels[i].channel_handle, channels[i].device_type, channels[i].controller_number,
+               channels[i].device_features, channels[i].device_name, channels[i].channel_condition);
+}
+
+static void classic_frames(void)
+{
+    CanMessage out, in;
+    CanTimestamp when;
+    int i;
+
+    printf("\nClassic frames, USB 1 -> PCI 1 at 500 kBit/s\n");
+    if (!check("CAN_Initialize(ZEKO_USBBUS1, ZEKO_BAUD_500K)", CAN_Initialize(ZEKO_USBBUS1, ZEKO_BAUD_500K, 0, 0, 0)) ||
+        !check("CAN_Initialize(ZEKO_PCIBUS1, ZEKO_BAUD_500K)", CAN_Initialize(ZEKO_PCIBUS1, ZEKO_BAUD_500K, 0, 0, 0)))
+        return;
+    for (i = 0; i < 3; ++i) {
+        memset(&out, 0, sizeof(out));
+        out.ID = 0x100 + (TARNI_DWORD)i;
+        out.MSGTYPE = ZEKO_MSGTYPE_STANDARD;
+        out.LEN = 4;
+        out.DATA[0] = 0xCA;
+        out.DATA[1] = 0xFE;
+        out.DATA[2] = (TARNI_BYTE)i;
+        out.DATA[3] = (TARNI_BYTE)(i * 16);
+        CAN_Write(ZEKO_USBBUS1, &out);
+    }
+    while (CAN_Read(ZEKO_PCIBUS1, &in, &when) == ZEKO_ERROR_OK) {
+        printf("  read  ID 0x%03X  len %u  data %02X %02X %02X %02X  at %u.%03u ms\n", in.ID, in.LEN,
+               in.DATA[0], in.DATA[1], in.DATA[2], in.DATA[3], when.millis, when.micros);
+    }
+    check("CAN_GetStatus(ZEKO_PCIBUS1)", CAN_GetStatus(ZEKO_PCIBUS1));
+    check("CAN_Uninitialize(ZEKO_USBBUS1)", CAN_Uninitialize(ZEKO_USBBUS1));
+    check("CAN_Uninitialize(ZEKO_PCIBUS1)", CAN_Uninitialize(ZEKO_PCIBUS1));
+}
+
+static void fd_frames(void)
+{
+    static const char bitrate[] =
+        "f_clock_mhz=80, nom_brp=10, nom_tseg1=12, nom_tseg2=3, nom_sjw=1, "
+        "data_brp=4, data_tseg1=7, data_tseg2=2, data_sjw=1";
+    CanMessageFD out, in;
+    TARNI_UINT64 when = 0;
+    TARNI_DWORD on = 1, overwrite = ZEKO_TRACEFLAG_OVERWRITE, speed = 0;
+    char location[260];
+    int i;
+
+    printf("\nCAN FD frames, USB 2 -> PCI 1 at 500 kBit/s / 2 MBit/s, traced on PCI 1\n");
+    if (!check("CAN_InitializeFD(ZEKO_USBBUS2, ...)", CAN_InitializeFD(ZEKO_USBBUS2, bitrate)) ||
+        !check("CAN_InitializeFD(ZEKO_PCIBUS1, ...)", CAN_InitializeFD(ZEKO_PCIBUS1, bitrate)))
+        return;
+    if (CAN_GetValue(ZEKO_PCIBUS1, ZEKO_BUSSPEED_DATA, &speed, sizeof(speed)) == ZEKO_ERROR_OK)
+        printf("  data phase bus speed: %u bit/s\n", speed);
+    check("CAN_SetValue(ZEKO_PCIBUS1, ZEKO_TRACE_CONFIGURE, overwrite)",
+          CAN_SetValue(ZEKO_PCIBUS1, ZEKO_TRACE_CONFIGURE, &overwrite, sizeof(overwrite)));
+    check("CAN_SetValue(ZEKO_PCIBUS1, ZEKO_TRACE_STATUS, 1)",
+          CAN_SetValue(ZEKO_PCIBUS1, ZEKO_TRACE_STATUS, &on, sizeof(on)));
+
+    for (i = 0; i < 2; ++i) {
+        memset(&out, 0, sizeof(out));
+        out.ID = 0x18FF0000u + (TARNI_DWORD)i;
+        out.MSGTYPE = ZEKO_MSGTYPE_EXTENDED | ZEKO_MSGTYPE_FD | ZEKO_MSGTYPE_BRS;
+        out.DLC = 9; /* 12 data bytes */
+        memset(out.DATA, 0x40 + i, 12);
+        CAN_WriteFD(ZEKO_USBBUS2, &out);
+    }
+    while (CAN_ReadFD(ZEKO_PCIBUS1, &in, &when) == ZEKO_ERROR_OK) {
+        printf("  read  ID 0x%08X  DLC %u  data %02X .. %02X  at %llu us\n", in.ID, in.DLC,
+               in.DATA[0], in.DATA[11], (unsigned long long)when);
+    }
+    memset(location, 0, sizeof(location));
+    CAN_GetValue(ZEKO_PCIBUS1, ZEKO_TRACE_LOCATION, location, sizeof(location) - 1);
+    /* Uninitialising stops the trace once everything queued is written. */
+    check("CAN_Uninitialize(ZEKO_NONEBUS)", CAN_Uninitialize(ZEKO_NONEBUS));
+    printf("  the trace file %s\\ZEKO_PCIBUS1_1.trc:\n", location);
+    show_file("ZEKO_PCIBUS1_1.trc");
+}
+
+static void texts(void)
+{
+    static const TARNI_WORD languages[] = {0x07, 0x09, 0x0A, 0x0C, 0x10};
+    char text[256];
+    unsigned i;
+
+    printf("\nThe text of ZEKO_ERROR_QRCVEMPTY in five languages\n");
+    for (i = 0; i < 5; ++i) {
+        if (CAN_GetErrorText(ZEKO_ERROR_QRCVEMPTY, languages[i], text) == ZEKO_ERROR_OK) {
+            printf("  0x%02X  ", languages[i]);
+            print_latin1(text);
+            printf("\n");
+        }
+    }
 }
 
 int main(void)
 {
-    CanMessage message;
-    CanMessageFD messageFd;
-    CanTimestamp timestamp;
-    TARNI_UINT64 microseconds = 0;
-    TARNI_HANDLE found = 0;
-    TARNI_DWORD value = 0;
     char version[64];
+    TARNI_HANDLE found = 0;
 
-    memset(&message, 0, sizeof(message));
-    memset(&messageFd, 0, sizeof(messageFd));
     memset(version, 0, sizeof(version));
+    printf("Tarnivelle demo\n");
+    if (CAN_GetValue(ZEKO_NONEBUS, ZEKO_API_VERSION, version, sizeof(version) - 1) == ZEKO_ERROR_OK)
+        printf("Library version %s\n\n", version);
+    list_channels();
+    if (CAN_LookUpChannel("devicetype=zeko_pci, controllernumber=0", &found) == ZEKO_ERROR_OK)
+        printf("Look-up of devicetype=zeko_pci, controllernumber=0: channel 0x%X\n", found);
 
-    printf("Tarnivelle demo\n\n");
-    show("CAN_GetValue(NONEBUS, API_VERSION)",
-         CAN_GetValue(ZEKO_NONEBUS, ZEKO_API_VERSION, version, sizeof(version)));
-    if (version[0])
-        printf("  library version %s\n", version);
-
-    show("CAN_Initialize(USBBUS1, 500 kBit/s)", CAN_Initialize(ZEKO_USBBUS1, ZEKO_BAUD_500K, 0, 0, 0));
-    show("CAN_InitializeFD(USBBUS2, ...)",
-         CAN_InitializeFD(ZEKO_USBBUS2, "f_clock_mhz=80,nom_brp=10,nom_tseg1=12,nom_tseg2=3,nom_sjw=1,"
-                                        "data_brp=4,data_tseg1=7,data_tseg2=2,data_sjw=1"));
-    show("CAN_GetStatus(USBBUS1)", CAN_GetStatus(ZEKO_USBBUS1));
-    show("CAN_Reset(USBBUS1)", CAN_Reset(ZEKO_USBBUS1));
-
-    message.ID = 0x123;
-    message.MSGTYPE = ZEKO_MSGTYPE_STANDARD;
-    message.LEN = 2;
-    message.DATA[0] = 0x11;
-    message.DATA[1] = 0x22;
-    show("CAN_Write(USBBUS1, 0x123 [11 22])", CAN_Write(ZEKO_USBBUS1, &message));
-    show("CAN_Read(USBBUS1)", CAN_Read(ZEKO_USBBUS1, &message, &timestamp));
-    show("CAN_WriteFD(USBBUS2)", CAN_WriteFD(ZEKO_USBBUS2, &messageFd));
-    show("CAN_ReadFD(USBBUS2)", CAN_ReadFD(ZEKO_USBBUS2, &messageFd, &microseconds));
-    show("CAN_FilterMessages(USBBUS1, 0x100..0x1FF)", CAN_FilterMessages(ZEKO_USBBUS1, 0x100, 0x1FF, 0));
-    value = 1;
-    show("CAN_SetValue(USBBUS1, BUSOFF_AUTORESET, 1)",
-         CAN_SetValue(ZEKO_USBBUS1, ZEKO_BUSOFF_AUTORESET, &value, sizeof(value)));
-    show("CAN_LookUpChannel(devicetype=zeko_usb)", CAN_LookUpChannel("devicetype=zeko_usb", &found));
-    printf("  found channel 0x%X\n", found);
-    show("CAN_Uninitialize(NONEBUS)", CAN_Uninitialize(ZEKO_NONEBUS));
-    show("CAN_Reset(invalid handle 0x811)", CAN_Reset(0x811));
+    classic_frames();
+    fd_frames();
+    texts();
+    printf("\nAn invalid handle: ");
+    check("CAN_Reset(0x811)", CAN_Reset(0x811));
     return 0;
 }

@@ -122,6 +122,7 @@ bool TraceFile::SetPath(const std::wstring &path)
 
 TraceWriter::TraceWriter(const std::wstring &directory)
 {
+    InitializeCriticalSection(&directoryLock_);
     channelName_ = ChannelHandleName();
     SetLocation(directory);
     startEvent_.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
@@ -133,6 +134,7 @@ TraceWriter::~TraceWriter()
 {
     StopThread();
     file_.Close();
+    DeleteCriticalSection(&directoryLock_);
 }
 
 bool TraceWriter::SetLocation(const std::wstring &path)
@@ -140,6 +142,7 @@ bool TraceWriter::SetLocation(const std::wstring &path)
     std::wstring directory = path.empty() ? CurrentDirectory() : path;
     if (!IsExistingDirectory(directory))
         return false;
+    CriticalSectionLock hold(directoryLock_);
     directory_ = std::move(directory);
     return true;
 }
@@ -174,7 +177,12 @@ std::wstring TraceWriter::BuildFileName() const
     GetLocalTime(&now);
     std::wstring date = dateInName ? FormatWide(L"%.4d%.2d%.2d", now.wYear, now.wMonth, now.wDay) : L"";
     std::wstring time = timeInName ? FormatWide(L"%.2d%.2d%.2d", now.wHour, now.wMinute, now.wSecond) : L"";
-    return FormatWide(L"%s\\%s%s%s%s_%d.trc", directory_.c_str(), date.c_str(), time.c_str(),
+    std::wstring directory;
+    {
+        CriticalSectionLock hold(directoryLock_);
+        directory = directory_;
+    }
+    return FormatWide(L"%s\\%s%s%s%s_%d.trc", directory.c_str(), date.c_str(), time.c_str(),
                       dateInName || timeInName ? L"_" : L"", channelName_.c_str(),
                       static_cast<int>(segmentNumber_));
 }

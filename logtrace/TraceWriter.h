@@ -139,6 +139,9 @@ private:
     std::atomic<uint8_t> stopRequested_{0};
     uint32_t lineCounter_ = 0;
     uint32_t segmentNumber_ = 1;
+    // A segment is named on the worker while the API thread may move the
+    // directory; the API thread, its only writer, reads it without the lock.
+    mutable CRITICAL_SECTION directoryLock_;
     std::wstring directory_;
     TraceFile file_;
     ChannelHandle channelHandle_ = 0;
