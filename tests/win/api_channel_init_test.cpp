@@ -312,11 +312,11 @@ TEST_F(InitTest, CanFdBitRateStrings)
          "f_clock_mhz=80,nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16,nom_sam=1,data_ssp_offset=3",
          0, 2, 63, 16, 16},
         {"one data key", "f_clock_mhz=80,nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16,data_brp=2",
-         ZEKO_ERROR_ILLPARAMVAL},
-        {"no clock", "nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16", ZEKO_ERROR_ILLPARAMVAL},
-        {"empty", "", ZEKO_ERROR_ILLPARAMVAL},
-        {"null", nullptr, ZEKO_ERROR_ILLPARAMVAL},
-        {"a value that is no number", "f_clock_mhz=80,nom_brp=two", ZEKO_ERROR_UNKNOWN},
+         ZEKO_ERROR_ILLPARAMVAL, 0, 0, 0, 0},
+        {"no clock", "nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16", ZEKO_ERROR_ILLPARAMVAL, 0, 0, 0, 0},
+        {"empty", "", ZEKO_ERROR_ILLPARAMVAL, 0, 0, 0, 0},
+        {"null", nullptr, ZEKO_ERROR_ILLPARAMVAL, 0, 0, 0, 0},
+        {"a value that is no number", "f_clock_mhz=80,nom_brp=two", ZEKO_ERROR_UNKNOWN, 0, 0, 0, 0},
     };
     sim::SetDrivers(sim::Driver(ZEKO_USB));
     sim::SetHardware(ZEKO_USB, 1, sim::FdHardware("USB FD"));
@@ -383,9 +383,7 @@ TEST_F(InitTest, UninitializeEndsIdentification)
     sim::SetDrivers(sim::Driver(ZEKO_USB));
     SimHardwareProps blinking = sim::Hardware("USB blinking");
     blinking.productCode = 0x202;  // blinks by itself once told to
-    // A hardware handle that no other test of this process has identified:
-    // the identification keeps the product code of the last one it chose.
-    const uint32_t hw = 9;
+    const uint32_t hw = 1;
     sim::SetHardware(ZEKO_USB, hw, blinking);
     for (TARNI_HANDLE uninit : {ZEKO_USBBUS1, ZEKO_NONEBUS}) {
         ASSERT_EQ(CAN_Initialize(ZEKO_USBBUS1, k500k, 0, 0, 0), 0u);
