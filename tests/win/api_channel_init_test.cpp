@@ -343,6 +343,53 @@ TEST_F(InitTest, CanFdBitRateStrings)
     }
 }
 
+// CAN FD channels of the plug-and-play types; a LAN device runs one timing
+// of its own, which the bit-rate string has to meet.
+TEST_F(InitTest, CanFdChannelsOfEachType)
+{
+    struct Case {
+        TARNI_HANDLE handle;
+        uint32_t type;
+        const char *net;
+    };
+    const Case cases[] = {
+        {ZEKO_USBBUS1, ZEKO_USB, "Quillmore_USB_16"},
+        {ZEKO_PCIBUS1, ZEKO_PCI, "Quillmore_PCI_16"},
+        {ZEKO_LANBUS1, ZEKO_LAN, "Quillmore_LAN_16"},
+    };
+    for (const Case &c : cases) {
+        sim::Reset();
+        sim::SetDrivers(sim::Driver(c.type));
+        SimHardwareProps props = sim::FdHardware("CAN FD");
+        if (c.type == ZEKO_LAN) {
+            props.modeWord = 0x4;
+            ZekoFdTimingRecord &t = props.fdTiming;
+            t.fClock = 80000000;
+            t.nomBrp = 2;
+            t.nomTseg1 = 63;
+            t.nomTseg2 = 16;
+            t.nomSjw = 16;
+            t.dataBrp = 2;
+            t.dataTseg1 = 15;
+            t.dataTseg2 = 4;
+            t.dataSjw = 4;
+        }
+        sim::SetHardware(c.type, 1, props);
+        ASSERT_EQ(CAN_InitializeFD(c.handle, kFd500k2M), 0u) << c.net;
+        const uint8_t net = NetNamed(c.type, c.net);
+        ASSERT_NE(net, 0) << c.net;
+        EXPECT_EQ(sim::NetState(c.type, net).fd, 1u) << c.net;
+        const uint8_t client = ClientNamed(c.type, std::string(c.net) + "_Cl_");
+        EXPECT_EQ(sim::ClientState(c.type, client).fdMode, 1u) << c.net;
+        EXPECT_EQ(sim::ClientState(c.type, client).tag, 1u) << c.net;
+        // A classic call on it is not allowed.
+        CanMessage message{};
+        EXPECT_EQ(CAN_Write(c.handle, &message), ZEKO_ERROR_NOT_ALLOWED) << c.net;
+        EXPECT_EQ(CAN_Uninitialize(c.handle), 0u) << c.net;
+        EXPECT_EQ(NetNamed(c.type, c.net), 0) << c.net;
+    }
+}
+
 TEST_F(InitTest, CanFdNeedsAnAvailableCanFdChannel)
 {
     sim::SetDrivers(sim::Driver(ZEKO_USB) | sim::Driver(ZEKO_ISA));
