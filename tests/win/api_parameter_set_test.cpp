@@ -38,8 +38,6 @@ protected:
     void SetUp() override
     {
         ParameterTest::SetUp();
-        if (IsSkipped())
-            return;
         sim::SetHardware(ZEKO_USB, 1, Device());
         sim::SetHardware(ZEKO_USB, 2, Device());
         ASSERT_EQ(CAN_Initialize(ZEKO_USBBUS1, 0x001C, 0, 0, 0), 0u);

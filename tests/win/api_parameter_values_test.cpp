@@ -53,8 +53,6 @@ protected:
     void SetUp() override
     {
         ParameterTest::SetUp();
-        if (IsSkipped())
-            return;
         sim::SetHardware(ZEKO_USB, 1, RichDevice("USB adapter"));
         ASSERT_EQ(CAN_Initialize(ZEKO_USBBUS1, 0x001C, 0, 0, 0), 0u);
     }
@@ -163,8 +161,6 @@ protected:
     void SetUp() override
     {
         ParameterTest::SetUp();
-        if (IsSkipped())
-            return;
         SimHardwareProps props = RichDevice("USB probe");
         props.btr0btr1 = 0x0014;
         sim::SetHardware(ZEKO_USB, 1, props);
@@ -206,6 +202,22 @@ TEST_F(FreeChannelValues, AChannelWithoutHardwareAnswersWhatTheProbeFound)
     // A driver that is not there: the part number is probed for every type.
     EXPECT_EQ(params::Get(ZEKO_LANBUS1, ZEKO_DEVICE_PART_NUMBER).result, ZEKO_ERROR_NODRIVER);
     EXPECT_EQ(params::Get(ZEKO_LANBUS1, ZEKO_CHANNEL_VERSION).result, ZEKO_ERROR_NODRIVER);
+}
+
+// The driver's own text, whether or not any process initialised a channel.
+TEST_F(FreeChannelValues, ChannelVersionIsTheDriversText)
+{
+    SimDriverConfig driver = sim::DriverConfig(ZEKO_USB);
+    driver.customVersion = 1;
+    std::strcpy(driver.versionText, "USB driver 4.6.1\nfor tests");
+    sim::SetDriverConfig(driver);
+    params::Text version = params::GetText(ZEKO_USBBUS16, ZEKO_CHANNEL_VERSION);
+    EXPECT_EQ(version.result, 0u);
+    EXPECT_EQ(version.text, "USB driver 4.6.1\nfor tests");
+
+    driver.versionText[0] = '\0';
+    sim::SetDriverConfig(driver);
+    EXPECT_EQ(params::Get(ZEKO_USBBUS16, ZEKO_CHANNEL_VERSION).result, ZEKO_ERROR_NODRIVER);
 }
 
 // Another application's nets on the hardware of USB channels 1 and 2: the
@@ -274,8 +286,6 @@ protected:
     void SetUp() override
     {
         FreeChannelValues::SetUp();
-        if (IsSkipped())
-            return;
         sim::SetHardware(ZEKO_USB, 2, RichDevice("USB held"));
         ASSERT_TRUE(holder_.Start(L"parameter_holder.exe", L"init=0x52 ready=" + ready_.name() +
                                                                L" release=" + release_.name()));
@@ -284,8 +294,7 @@ protected:
     void TearDown() override
     {
         release_.Set();
-        if (holder_.handle())
-            EXPECT_EQ(holder_.Wait(30000).value_or(0xFFFFFFFF), 0u);
+        EXPECT_EQ(holder_.Wait(30000).value_or(0xFFFFFFFF), 0u);
         FreeChannelValues::TearDown();
     }
     ChildProcess holder_;

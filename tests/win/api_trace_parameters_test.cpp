@@ -34,17 +34,9 @@ void SendAndReadEcho(TARNI_HANDLE handle, uint32_t id)
 
 class TraceParameters : public ParameterTest {
 protected:
-    // Sent frames reach the trace only once frames can be written.
-    static bool FramesBuilt(TARNI_HANDLE handle)
-    {
-        CanMessage message{};
-        return CAN_Write(handle, &message) != ZEKO_ERROR_NOT_INITIALIZED;
-    }
     void SetUp() override
     {
         ParameterTest::SetUp();
-        if (IsSkipped())
-            return;
         sim::SetHardware(ZEKO_USB, 1, sim::FdHardware("USB adapter"));
         ASSERT_EQ(CAN_Initialize(ZEKO_USBBUS1, 0x001C, 0, 0, 0), 0u);
         ASSERT_EQ(params::SetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION, dir_.narrow()), 0u);
@@ -70,8 +62,6 @@ TEST_F(TraceParameters, ATraceFileAppearsAndHoldsTheSentFrames)
     EXPECT_EQ(logtest::ReadFileBytes(TraceFile()), "");
     EXPECT_EQ(params::Set(ZEKO_USBBUS1, ZEKO_TRACE_STATUS, 1), 0u);  // on already
 
-    if (!FramesBuilt(ZEKO_USBBUS1))
-        GTEST_SKIP() << "frame writing is not built yet";
     SendAndReadEcho(ZEKO_USBBUS1, 0x123);
     ASSERT_EQ(params::Set(ZEKO_USBBUS1, ZEKO_TRACE_STATUS, 0), 0u);
     EXPECT_EQ(Traced(ZEKO_USBBUS1), 0u);
@@ -174,13 +164,10 @@ TEST_F(TraceParameters, TheDirectoryMustExist)
 // reads as off although it was never switched off.
 TEST_F(TraceParameters, ATraceThatReachedItsLimitReadsOff)
 {
-    ASSERT_EQ(CAN_InitializeFD(ZEKO_USBBUS2, kFdBitrate), ZEKO_ERROR_ILLHW);  // no second device
     sim::SetHardware(ZEKO_USB, 2, sim::FdHardware("USB FD adapter"));
     ASSERT_EQ(CAN_InitializeFD(ZEKO_USBBUS2, kFdBitrate), 0u);
     ASSERT_EQ(params::SetText(ZEKO_USBBUS2, ZEKO_TRACE_LOCATION, dir_.narrow()), 0u);
     ASSERT_EQ(params::Set(ZEKO_USBBUS2, ZEKO_TRACE_SIZE, 1), 0u);
-    if (!FramesBuilt(ZEKO_USBBUS2))
-        GTEST_SKIP() << "frame writing is not built yet";
     ASSERT_EQ(params::Set(ZEKO_USBBUS2, ZEKO_TRACE_STATUS, 1), 0u);
 
     CanMessageFD message{};

@@ -46,29 +46,8 @@ std::vector<unsigned char> GetBytes(TARNI_HANDLE handle, TARNI_PARAMETER paramet
 
 }  // namespace params
 
-namespace {
-
-// Whether the library initialises channels at all: until initialisation is
-// built it answers 0x1400 for every channel.
-bool InitializationBuilt()
-{
-    static const bool built = [] {
-        sim::Reset();
-        sim::SetDrivers(sim::Driver(ZEKO_USB));
-        sim::SetHardware(ZEKO_USB, 1, sim::Hardware("USB adapter"));
-        const TARNI_STATUS result = CAN_Initialize(ZEKO_USBBUS1, 0x001C, 0, 0, 0);
-        CAN_Uninitialize(ZEKO_NONEBUS);
-        return result != ZEKO_ERROR_ILLHW;
-    }();
-    return built;
-}
-
-}  // namespace
-
 void ParameterTest::SetUp()
 {
-    if (!InitializationBuilt())
-        GTEST_SKIP() << "channel initialisation is not built yet";
     SimTest::SetUp();
     sim::SetDrivers(Drivers());
 }

@@ -37,7 +37,6 @@ std::vector<unsigned char> GetBytes(TARNI_HANDLE handle, TARNI_PARAMETER paramet
 
 // A test that starts from a freshly reset simulated driver with only the
 // drivers it names and ends with every channel of the process released.
-// Skipped while the library cannot initialise channels yet.
 class ParameterTest : public SimTest {
 protected:
     void SetUp() override;
