@@ -2,7 +2,7 @@
 // attach it; around the attachment they keep the machine's bookkeeping.
 #include "api/ChannelInitialization.h"
 
-#include <cstring>
+#include <string>
 
 #include "api/AnsiText.h"
 #include "api/ApiState.h"

@@ -9,10 +9,10 @@ TARNI_STATUS TARNI_API CAN_Initialize(TARNI_HANDLE channel, TARNI_WORD btr0btr1,
     return RunExport(L"CAN_Initialize", [&]() -> ResultCode {
         ChannelHandle handle = channel;
         NormalizeChannelHandle(handle);
-        g_api.LogParameters(L"CAN_Initialize",
-                            FormatWide(L"Channel: 0x%02X, Baudrate: 0x%04X, HwType: 0x%02X, "
-                                       L"IOPort: 0x%X, Interrupt: %d",
-                                       handle, btr0btr1, hwType, ioPort, interrupt));
+        g_api.LogParametersFormat(L"CAN_Initialize",
+                                  L"Channel: 0x%02X, Baudrate: 0x%04X, HwType: 0x%02X, "
+                                  L"IOPort: 0x%X, Interrupt: %d",
+                                  handle, btr0btr1, hwType, ioPort, interrupt);
         if (CheckChannelHandle(handle) != ZEKO_ERROR_OK)
             return ZEKO_ERROR_ILLCLIENT;
         return InitializeChannel(handle, btr0btr1, hwType, ioPort, interrupt);
@@ -25,9 +25,8 @@ TARNI_STATUS TARNI_API CAN_InitializeFD(TARNI_HANDLE channel, const char *bitrat
         ChannelHandle handle = channel;
         NormalizeChannelHandle(handle);
         std::string text = ReadCallerText(bitrateFD);
-        g_api.LogParameters(L"CAN_InitializeFD",
-                            FormatWide(L"Channel: 0x%02X, BaudrateFD: '%s'", handle,
-                                       AnsiToWide(text).c_str()));
+        g_api.LogParametersFormat(L"CAN_InitializeFD", L"Channel: 0x%02X, BaudrateFD: '%s'",
+                                  handle, AnsiToWide(text).c_str());
         if (CheckChannelHandle(handle) != ZEKO_ERROR_OK)
             return ZEKO_ERROR_ILLCLIENT;
         return InitializeChannelFD(handle, bitrateFD ? &text : nullptr);
@@ -39,7 +38,7 @@ TARNI_STATUS TARNI_API CAN_Uninitialize(TARNI_HANDLE channel)
     return RunExport(L"CAN_Uninitialize", [&]() -> ResultCode {
         ChannelHandle handle = channel;
         NormalizeChannelHandle(handle);
-        g_api.LogParameters(L"CAN_Uninitialize", FormatWide(L"Channel: 0x%02X", handle));
+        g_api.LogParametersFormat(L"CAN_Uninitialize", L"Channel: 0x%02X", handle);
         // Handle 0 passes: it means every channel of the process.
         if (CheckChannelHandle(handle) == ZEKO_ERROR_ILLCLIENT)
             return ZEKO_ERROR_ILLCLIENT;
@@ -52,7 +51,7 @@ TARNI_STATUS TARNI_API CAN_Reset(TARNI_HANDLE channel)
     return RunExport(L"CAN_Reset", [&]() -> ResultCode {
         ChannelHandle handle = channel;
         NormalizeChannelHandle(handle);
-        g_api.LogParameters(L"CAN_Reset", FormatWide(L"Channel: 0x%02X", handle));
+        g_api.LogParametersFormat(L"CAN_Reset", L"Channel: 0x%02X", handle);
         return WithChannel(handle, [](CanChannel &c) {
             ResultCode status = 0;
             c.Reset(&status);
@@ -66,7 +65,7 @@ TARNI_STATUS TARNI_API CAN_GetStatus(TARNI_HANDLE channel)
     return RunExport(L"CAN_GetStatus", [&]() -> ResultCode {
         ChannelHandle handle = channel;
         NormalizeChannelHandle(handle);
-        g_api.LogParameters(L"CAN_GetStatus", FormatWide(L"Channel: 0x%02X", handle));
+        g_api.LogParametersFormat(L"CAN_GetStatus", L"Channel: 0x%02X", handle);
         return WithChannel(handle, [](CanChannel &c) {
             ResultCode status = 0;
             c.GetStatus(&status);

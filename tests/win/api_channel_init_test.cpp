@@ -312,11 +312,11 @@ TEST_F(InitTest, CanFdBitRateStrings)
          "f_clock_mhz=80,nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16,nom_sam=1,data_ssp_offset=3",
          0, 2, 63, 16, 16},
         {"one data key", "f_clock_mhz=80,nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16,data_brp=2",
-         ZEKO_ERROR_ILLPARAMVAL},
-        {"no clock", "nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16", ZEKO_ERROR_ILLPARAMVAL},
-        {"empty", "", ZEKO_ERROR_ILLPARAMVAL},
-        {"null", nullptr, ZEKO_ERROR_ILLPARAMVAL},
-        {"a value that is no number", "f_clock_mhz=80,nom_brp=two", ZEKO_ERROR_UNKNOWN},
+         ZEKO_ERROR_ILLPARAMVAL, 0, 0, 0, 0},
+        {"no clock", "nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16", ZEKO_ERROR_ILLPARAMVAL, 0, 0, 0, 0},
+        {"empty", "", ZEKO_ERROR_ILLPARAMVAL, 0, 0, 0, 0},
+        {"null", nullptr, ZEKO_ERROR_ILLPARAMVAL, 0, 0, 0, 0},
+        {"a value that is no number", "f_clock_mhz=80,nom_brp=two", ZEKO_ERROR_UNKNOWN, 0, 0, 0, 0},
     };
     sim::SetDrivers(sim::Driver(ZEKO_USB));
     sim::SetHardware(ZEKO_USB, 1, sim::FdHardware("USB FD"));
@@ -340,6 +340,53 @@ TEST_F(InitTest, CanFdBitRateStrings)
         const uint8_t client = ClientNamed(ZEKO_USB, "Quillmore_USB_16_Cl_");
         EXPECT_EQ(sim::ClientState(ZEKO_USB, client).fdMode, 1u);
         EXPECT_EQ(CAN_Uninitialize(ZEKO_USBBUS1), 0u);
+    }
+}
+
+// CAN FD channels of the plug-and-play types; a LAN device runs one timing
+// of its own, which the bit-rate string has to meet.
+TEST_F(InitTest, CanFdChannelsOfEachType)
+{
+    struct Case {
+        TARNI_HANDLE handle;
+        uint32_t type;
+        const char *net;
+    };
+    const Case cases[] = {
+        {ZEKO_USBBUS1, ZEKO_USB, "Quillmore_USB_16"},
+        {ZEKO_PCIBUS1, ZEKO_PCI, "Quillmore_PCI_16"},
+        {ZEKO_LANBUS1, ZEKO_LAN, "Quillmore_LAN_16"},
+    };
+    for (const Case &c : cases) {
+        sim::Reset();
+        sim::SetDrivers(sim::Driver(c.type));
+        SimHardwareProps props = sim::FdHardware("CAN FD");
+        if (c.type == ZEKO_LAN) {
+            props.modeWord = 0x4;
+            ZekoFdTimingRecord &t = props.fdTiming;
+            t.fClock = 80000000;
+            t.nomBrp = 2;
+            t.nomTseg1 = 63;
+            t.nomTseg2 = 16;
+            t.nomSjw = 16;
+            t.dataBrp = 2;
+            t.dataTseg1 = 15;
+            t.dataTseg2 = 4;
+            t.dataSjw = 4;
+        }
+        sim::SetHardware(c.type, 1, props);
+        ASSERT_EQ(CAN_InitializeFD(c.handle, kFd500k2M), 0u) << c.net;
+        const uint8_t net = NetNamed(c.type, c.net);
+        ASSERT_NE(net, 0) << c.net;
+        EXPECT_EQ(sim::NetState(c.type, net).fd, 1u) << c.net;
+        const uint8_t client = ClientNamed(c.type, std::string(c.net) + "_Cl_");
+        EXPECT_EQ(sim::ClientState(c.type, client).fdMode, 1u) << c.net;
+        EXPECT_EQ(sim::ClientState(c.type, client).tag, 1u) << c.net;
+        // A classic call on it is not allowed.
+        CanMessage message{};
+        EXPECT_EQ(CAN_Write(c.handle, &message), ZEKO_ERROR_NOT_ALLOWED) << c.net;
+        EXPECT_EQ(CAN_Uninitialize(c.handle), 0u) << c.net;
+        EXPECT_EQ(NetNamed(c.type, c.net), 0) << c.net;
     }
 }
 
@@ -383,9 +430,7 @@ TEST_F(InitTest, UninitializeEndsIdentification)
     sim::SetDrivers(sim::Driver(ZEKO_USB));
     SimHardwareProps blinking = sim::Hardware("USB blinking");
     blinking.productCode = 0x202;  // blinks by itself once told to
-    // A hardware handle that no other test of this process has identified:
-    // the identification keeps the product code of the last one it chose.
-    const uint32_t hw = 9;
+    const uint32_t hw = 1;
     sim::SetHardware(ZEKO_USB, hw, blinking);
     for (TARNI_HANDLE uninit : {ZEKO_USBBUS1, ZEKO_NONEBUS}) {
         ASSERT_EQ(CAN_Initialize(ZEKO_USBBUS1, k500k, 0, 0, 0), 0u);
