@@ -83,7 +83,7 @@ protected:
         ASSERT_EQ(CAN_InitializeFD(ZEKO_USBBUS3, kFd500k2M), 0u);
         ASSERT_EQ(CAN_InitializeFD(ZEKO_USBBUS4, kFd500k2M), 0u);
     }
-    std::string Log() const { return MaskTimes(ReadFileBytes(dir_.LogFile())); }
+    std::string Log() const { return MaskTimes(ReadFileBytes(dir_.File(L"Tarnivella.log"))); }
 
     TempDirectory dir_;
 };
@@ -91,7 +91,7 @@ protected:
 TEST_F(FilesTest, ChannelLinesOfEachDirection)
 {
     InitializeAll();
-    ASSERT_EQ(SetText(ZEKO_NONEBUS, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(ZEKO_NONEBUS, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     ASSERT_EQ(SetNumber(ZEKO_NONEBUS, ZEKO_LOG_CONFIGURE,
                         ZEKO_LOGFLAG_CHANNEL_IN | ZEKO_LOGFLAG_CHANNEL_OUT),
               0u);
@@ -150,7 +150,7 @@ TEST_F(FilesTest, ChannelLinesOfEachDirection)
 // bit rate, writes none.
 TEST_F(FilesTest, DriverBannerAfterASuccessfulInitialisation)
 {
-    ASSERT_EQ(SetText(ZEKO_NONEBUS, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(ZEKO_NONEBUS, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     ASSERT_EQ(CAN_Initialize(ZEKO_USBBUS1, k500k, 0, 0, 0), 0u);
     EXPECT_EQ(CAN_Initialize(ZEKO_USBBUS1, k500k, 0, 0, 0), ZEKO_ERROR_NOT_INITIALIZED);
     EXPECT_EQ(CAN_Initialize(ZEKO_USBBUS8, k500k, 0, 0, 0), ZEKO_ERROR_ILLHW);
@@ -197,7 +197,7 @@ TEST_F(FilesTest, TracesWithTheEchoesOfSentFrames)
 {
     InitializeAll();
     for (TARNI_HANDLE channel : {ZEKO_USBBUS1, ZEKO_USBBUS3}) {
-        ASSERT_EQ(SetText(channel, ZEKO_TRACE_LOCATION, dir_.narrow()), 0u);
+        ASSERT_EQ(SetText(channel, ZEKO_TRACE_LOCATION, dir_.Narrow()), 0u);
         ASSERT_EQ(SetNumber(channel, ZEKO_TRACE_STATUS, 1), 0u);
     }
 

@@ -79,7 +79,7 @@ protected:
     // The log file of `dir` with its time stamps masked.
     static std::string Content(const TempDirectory &dir)
     {
-        return MaskTimes(ReadFileBytes(dir.LogFile()));
+        return MaskTimes(ReadFileBytes(dir.File(L"Tarnivella.log")));
     }
     // A golden text of this process's thread; {text} and {number} are the
     // addresses of the two buffers, {dir} and {len} the test's directory
@@ -88,8 +88,8 @@ protected:
     {
         Replace(utf8, "{text}", Hex8(g_text));
         Replace(utf8, "{number}", Hex8(&g_number));
-        Replace(utf8, "{dir}", dir_.narrow());
-        Replace(utf8, "{len}", std::to_string(dir_.narrow().size() + 1));
+        Replace(utf8, "{dir}", dir_.Narrow());
+        Replace(utf8, "{len}", std::to_string(dir_.Narrow().size() + 1));
         return LogBytes(utf8, GetCurrentThreadId());
     }
     TempDirectory dir_;
@@ -139,10 +139,10 @@ TEST_F(LogTest, ScriptedCallsGiveTheGoldenFiles)
         "<time> - [{tid}]  EXIT  'CAN_SetValue' -   RESULT: 0x00\n" +
         ClosingBlock();
     for (std::string *golden : {&goldenA, &goldenB}) {
-        Replace(*golden, "{A}", a.narrow());
-        Replace(*golden, "{B}", b.narrow());
-        Replace(*golden, "{lenA}", std::to_string(a.narrow().size() + 1));
-        Replace(*golden, "{lenB}", std::to_string(b.narrow().size() + 1));
+        Replace(*golden, "{A}", a.Narrow());
+        Replace(*golden, "{B}", b.Narrow());
+        Replace(*golden, "{lenA}", std::to_string(a.Narrow().size() + 1));
+        Replace(*golden, "{lenB}", std::to_string(b.Narrow().size() + 1));
     }
     EXPECT_EQ(Content(a), LogBytes(goldenA, thread));
     EXPECT_EQ(Content(b), LogBytes(goldenB, thread));
@@ -150,7 +150,7 @@ TEST_F(LogTest, ScriptedCallsGiveTheGoldenFiles)
 
 TEST_F(LogTest, TimeStampIsTheLocalTimeInEnglish)
 {
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     SYSTEMTIME before;
     GetLocalTime(&before);
     ASSERT_EQ(SetText(0, ZEKO_LOG_TEXT, "now"), 0u);
@@ -158,7 +158,7 @@ TEST_F(LogTest, TimeStampIsTheLocalTimeInEnglish)
     GetLocalTime(&after);
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 0), 0u);
 
-    std::string bytes = ReadFileBytes(dir_.LogFile());
+    std::string bytes = ReadFileBytes(dir_.File(L"Tarnivella.log"));
     size_t user = bytes.find(" - [");
     ASSERT_NE(user, std::string::npos);
     std::string stamp = bytes.substr(user - 23, 23);
@@ -181,7 +181,7 @@ TEST_F(LogTest, TimeStampIsTheLocalTimeInEnglish)
 TEST_F(LogTest, LinesFollowTheLogStateWhenWritten)
 {
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_CONFIGURE, kCallLines), 0u);
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);  // opens: no ENTRY line
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);  // opens: no ENTRY line
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 0), 0u);  // closes: its ENTRY line only
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 1), 0u);  // opens: no ENTRY line
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 1), 0u);  // open already: no second banner
@@ -221,7 +221,7 @@ TEST_F(LogTest, LogParametersNeedHandleZero)
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_CONFIGURE, 0x03), 0u);
     const TARNI_HANDLE handles[] = {ZEKO_USBBUS1, ZEKO_LANBUS16, ZEKO_ISABUS1};
     for (TARNI_HANDLE h : handles) {
-        EXPECT_EQ(SetText(h, ZEKO_LOG_LOCATION, dir_.narrow()), ZEKO_ERROR_ILLCLIENT);
+        EXPECT_EQ(SetText(h, ZEKO_LOG_LOCATION, dir_.Narrow()), ZEKO_ERROR_ILLCLIENT);
         EXPECT_EQ(SetNumber(h, ZEKO_LOG_STATUS, 1), ZEKO_ERROR_ILLCLIENT);
         EXPECT_EQ(SetNumber(h, ZEKO_LOG_CONFIGURE, 0x1F), ZEKO_ERROR_ILLCLIENT);
         EXPECT_EQ(SetText(h, ZEKO_LOG_TEXT, "text"), ZEKO_ERROR_ILLCLIENT);
@@ -233,29 +233,29 @@ TEST_F(LogTest, LogParametersNeedHandleZero)
     }
     EXPECT_EQ(GetNumber(ZEKO_LOG_STATUS), 0u);
     EXPECT_EQ(GetNumber(ZEKO_LOG_CONFIGURE), 0x03u);
-    EXPECT_FALSE(logtest::FileExists(dir_.LogFile()));
+    EXPECT_FALSE(logtest::FileExists(dir_.File(L"Tarnivella.log")));
 }
 
 TEST_F(LogTest, StatusTwoChangesNothing)
 {
     EXPECT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 2), ZEKO_ERROR_ILLPARAMVAL);
     EXPECT_EQ(GetNumber(ZEKO_LOG_STATUS), 0u);
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     EXPECT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 0xFFFFFFFF), ZEKO_ERROR_ILLPARAMVAL);
     EXPECT_EQ(GetNumber(ZEKO_LOG_STATUS), 1u);
 }
 
 TEST_F(LogTest, LocationIsStoredWithoutTrailingBackslashes)
 {
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow() + "\\\\\\"), 0u);
-    EXPECT_EQ(GetText(ZEKO_LOG_LOCATION), dir_.narrow());
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow() + "\\\\\\"), 0u);
+    EXPECT_EQ(GetText(ZEKO_LOG_LOCATION), dir_.Narrow());
     EXPECT_EQ(GetNumber(ZEKO_LOG_STATUS), 1u);  // a closed log is opened there
-    EXPECT_TRUE(logtest::FileExists(dir_.LogFile()));
+    EXPECT_TRUE(logtest::FileExists(dir_.File(L"Tarnivella.log")));
 }
 
 TEST_F(LogTest, EmptyLocationIsTheCurrentDirectoryOfThatMoment)
 {
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     wchar_t previous[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, previous);
     TempDirectory current;
@@ -265,31 +265,31 @@ TEST_F(LogTest, EmptyLocationIsTheCurrentDirectoryOfThatMoment)
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 0), 0u);
     SetCurrentDirectoryW(previous);
     EXPECT_EQ(result, 0u);
-    EXPECT_EQ(location, current.narrow());
+    EXPECT_EQ(location, current.Narrow());
     EXPECT_NE(Content(dir_).find("PATH  changing to ''\r\n"), std::string::npos);
-    EXPECT_NE(Content(current).find("PATH  changed from '" + dir_.narrow() + "'\r\n"),
+    EXPECT_NE(Content(current).find("PATH  changed from '" + dir_.Narrow() + "'\r\n"),
               std::string::npos);
 }
 
 TEST_F(LogTest, MissingLocationClosesAnOpenLog)
 {
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
-    const std::string missing = dir_.narrow() + "\\missing";
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
+    const std::string missing = dir_.Narrow() + "\\missing";
     EXPECT_EQ(SetText(0, ZEKO_LOG_LOCATION, missing), ZEKO_ERROR_ILLPARAMVAL);
     EXPECT_EQ(GetNumber(ZEKO_LOG_STATUS), 0u);
-    EXPECT_EQ(GetText(ZEKO_LOG_LOCATION), dir_.narrow());
+    EXPECT_EQ(GetText(ZEKO_LOG_LOCATION), dir_.Narrow());
     EXPECT_EQ(Content(dir_), Golden(OpeningBlock() +
                                     "<time> - [{tid}]  PATH  changing to '" + missing + "'\n" +
                                     ClosingBlock()));
     // A file is no directory either.
-    std::string file = dir_.narrow() + "\\Tarnivella.log";
+    std::string file = dir_.Narrow() + "\\Tarnivella.log";
     EXPECT_EQ(SetText(0, ZEKO_LOG_LOCATION, file), ZEKO_ERROR_ILLPARAMVAL);
     EXPECT_EQ(GetNumber(ZEKO_LOG_STATUS), 0u);
 }
 
 TEST_F(LogTest, UserTextOpensAClosedLogWhateverTheFlags)
 {
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 0), 0u);
     EXPECT_EQ(SetText(0, ZEKO_LOG_TEXT, "hello"), 0u);
     EXPECT_EQ(GetNumber(ZEKO_LOG_STATUS), 1u);
@@ -305,7 +305,7 @@ TEST_F(LogTest, UserTextOpensAClosedLogWhateverTheFlags)
 // included, and the next line goes on behind it.
 TEST_F(LogTest, CharacterAbove255CutsItsLine)
 {
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_CONFIGURE, ZEKO_LOGFLAG_PARAMETERS), 0u);
     ASSERT_EQ(SetText(0, ZEKO_LOG_TEXT, "a\x80z"), 0u);  // the euro sign in the ANSI code page
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 0), 0u);
@@ -320,11 +320,11 @@ TEST_F(LogTest, CharacterAbove255CutsItsLine)
 // its line feed.
 TEST_F(LogTest, LongLineIsCutAt4095Characters)
 {
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     ASSERT_EQ(SetText(0, ZEKO_LOG_TEXT, std::string(5000, 'x')), 0u);
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 0), 0u);
 
-    std::string bytes = ReadFileBytes(dir_.LogFile());
+    std::string bytes = ReadFileBytes(dir_.File(L"Tarnivella.log"));
     std::string opening = Golden(OpeningBlock());
     ASSERT_EQ(bytes.compare(0, opening.size(), opening), 0);
     std::string line = bytes.substr(opening.size());
@@ -342,7 +342,7 @@ TEST_F(LogTest, LongLineIsCutAt4095Characters)
 TEST_F(LogTest, NullNumberBufferEndsInTheExceptionLine)
 {
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_CONFIGURE, kCallLines), 0u);
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_STATUS, nullptr, 4), ZEKO_ERROR_UNKNOWN);
     EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_STATUS, nullptr, 0), 0u);  // length 0 reads 0: closes
     EXPECT_EQ(GetNumber(ZEKO_LOG_STATUS), 0u);
@@ -401,7 +401,7 @@ TEST_F(LogTest, LinesInTheProcessLanguage)
          "<time> - [{tid}]  USER  'x'\n"},
     };
     const LANGID language = logtest::ProcessTableLanguage();
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     ASSERT_EQ(SetNumber(0, ZEKO_LOG_CONFIGURE, kCallLines), 0u);
     std::string before = Content(dir_);
     GetNumber(ZEKO_LOG_STATUS);
@@ -421,7 +421,7 @@ TEST_F(LogTest, LinesInTheProcessLanguage)
 // the same directory, and this process's log stays open.
 TEST_F(LogTest, SecondProcessCannotOpenTheSameLog)
 {
-    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.narrow()), 0u);
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
     EXPECT_EQ(logtest::RunHelper(L"log_helper", L"open " + dir_.path()),
               ZEKO_ERROR_NOT_ALLOWED);
     EXPECT_EQ(SetText(0, ZEKO_LOG_TEXT, "still here"), 0u);
@@ -448,7 +448,7 @@ TEST_F(AttachTest, NoKeyLeavesTheLogClosed)
 {
     DWORD thread = 0;
     EXPECT_EQ(RunCalls(&thread), 0u);
-    EXPECT_FALSE(logtest::FileExists(current_.LogFile()));
+    EXPECT_FALSE(logtest::FileExists(current_.File(L"Tarnivella.log")));
 }
 
 TEST_F(AttachTest, KeyAloneOpensTheLogInTheCurrentDirectory)
@@ -466,7 +466,7 @@ TEST_F(AttachTest, PathAndFlags)
     key_.SetFlags(0xFFFFFF00 | ZEKO_LOGFLAG_ENTRY | ZEKO_LOGFLAG_EXIT);
     DWORD thread = 0;
     EXPECT_EQ(RunCalls(&thread), 1u);
-    EXPECT_FALSE(logtest::FileExists(current_.LogFile()));
+    EXPECT_FALSE(logtest::FileExists(current_.File(L"Tarnivella.log")));
     EXPECT_EQ(Content(dir_), LogBytes(OpeningBlock() +
                                           "<time> - [{tid}]  ENTRY  'CAN_GetValue'\n"
                                           "<time> - [{tid}]  EXIT  'CAN_GetValue' -   RESULT: 0x00\n"
@@ -492,8 +492,8 @@ TEST_F(AttachTest, UnusablePathLeavesTheCurrentDirectory)
         DWORD thread = 0;
         EXPECT_EQ(RunCalls(&thread), 1u);
         EXPECT_EQ(Content(current_), LogBytes(OpeningBlock() + ClosingBlock(), thread));
-        DeleteFileW(current_.LogFile().c_str());
-        EXPECT_FALSE(logtest::FileExists(dir_.LogFile()));
+        DeleteFileW(current_.File(L"Tarnivella.log").c_str());
+        EXPECT_FALSE(logtest::FileExists(dir_.File(L"Tarnivella.log")));
     }
 }
 

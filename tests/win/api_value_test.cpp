@@ -251,7 +251,7 @@ class ParameterTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string dir = dir_.narrow();
+        std::string dir = dir_.Narrow();
         ASSERT_EQ(CAN_SetValue(0, ZEKO_LOG_LOCATION, dir.data(),
                                static_cast<TARNI_DWORD>(dir.size() + 1)),
                   0u);
@@ -267,7 +267,7 @@ protected:
     // The text of the last PARAMETERS line written.
     std::string LastText() const
     {
-        std::string bytes = logtest::ReadFileBytes(dir_.LogFile());
+        std::string bytes = logtest::ReadFileBytes(dir_.File(L"Tarnivella.log"));
         const std::string marker = ": ";
         size_t line = bytes.rfind("PARAMETERS of ");
         if (line == std::string::npos)
@@ -362,7 +362,7 @@ TEST_F(ParameterTextTest, NullTextBufferIsTheEmptyText)
     EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_TEXT, nullptr, 100), 0u);
     EXPECT_EQ(LastText(),
               "Channel: 0x00, Parameter: ZEKO_LOG_TEXT (12), Buffer: 0x00000000 [], BufferLength: 100");
-    std::string bytes = logtest::ReadFileBytes(dir_.LogFile());
+    std::string bytes = logtest::ReadFileBytes(dir_.File(L"Tarnivella.log"));
     EXPECT_NE(bytes.find("  USER  ''\r\n"), std::string::npos);
 }
 

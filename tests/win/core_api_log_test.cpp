@@ -24,12 +24,12 @@ protected:
         g_api.logFlags = 0;
         ASSERT_TRUE(g_api.log.SetDirectory(dir_.path()));
         ASSERT_TRUE(g_api.log.SetOpen(true));
-        opening_ = ReadFileBytes(dir_.LogFile()).size();
+        opening_ = ReadFileBytes(dir_.File(L"Tarnivella.log")).size();
     }
     void TearDown() override { g_api.log.Close(); }
     std::string Written() const
     {
-        return MaskTimes(ReadFileBytes(dir_.LogFile()).substr(opening_));
+        return MaskTimes(ReadFileBytes(dir_.File(L"Tarnivella.log")).substr(opening_));
     }
     logtest::TempDirectory dir_;
     size_t opening_ = 0;
@@ -44,9 +44,9 @@ TEST_F(ApiLogTest, BannerFramesTheTextWithHyphens)
                                   "<time> - -------------------------\n",
                                   0));
     g_api.log.Close();
-    const std::string closed = ReadFileBytes(dir_.LogFile());
+    const std::string closed = ReadFileBytes(dir_.File(L"Tarnivella.log"));
     g_api.LogBanner(L"not written");
-    EXPECT_EQ(ReadFileBytes(dir_.LogFile()), closed);
+    EXPECT_EQ(ReadFileBytes(dir_.File(L"Tarnivella.log")), closed);
 }
 
 std::string SystemText(DWORD code)
@@ -106,12 +106,12 @@ TEST_F(ApiLogTest, FlagsGateTheirLinesOnly)
         {ZEKO_LOGFLAG_CHANNEL_IN | ZEKO_LOGFLAG_CHANNEL_OUT, ""},
     };
     for (const Case &c : cases) {
-        size_t before = ReadFileBytes(dir_.LogFile()).size();
+        size_t before = ReadFileBytes(dir_.File(L"Tarnivella.log")).size();
         g_api.logFlags = c.flags;
         g_api.LogEntry(L"CAN_Reset");
         g_api.LogParameters(L"CAN_Reset", L"Channel: 0x501");
         g_api.LogExit(L"CAN_Reset", ZEKO_ERROR_ILLCLIENT);
-        EXPECT_EQ(MaskTimes(ReadFileBytes(dir_.LogFile()).substr(before)),
+        EXPECT_EQ(MaskTimes(ReadFileBytes(dir_.File(L"Tarnivella.log")).substr(before)),
                   LogBytes(c.lines, GetCurrentThreadId()))
             << c.flags;
     }

@@ -339,7 +339,7 @@ TEST_F(TraceWriterTest, FailedOpenOfASegment)
         TempDirectory dir;
         const std::wstring second = dir.File(L"ZEKO_USBBUS1_2.trc");
         const std::string blocker(c.blockerSize, 'x');
-        WriteBytes(second, blocker);
+        WriteFileBytes(second, blocker);
 
         auto writer = std::make_unique<TraceWriter>(dir.path());
         writer->SetChannelHandle(kUsb1);
@@ -354,7 +354,7 @@ TEST_F(TraceWriterTest, FailedOpenOfASegment)
         writer->StopThread();
         EXPECT_EQ(writer->file().errorNumber(), c.continuesInSegment3 ? 0 : 80);
 
-        EXPECT_EQ(ReadBytes(second), blocker);
+        EXPECT_EQ(ReadFileBytes(second), blocker);
         std::vector<uint32_t> first = RecordIdsOfV1File(dir.File(L"ZEKO_USBBUS1_1.trc"));
         ASSERT_FALSE(first.empty());
         const std::wstring third = dir.File(L"ZEKO_USBBUS1_3.trc");
@@ -386,15 +386,15 @@ TEST_F(TraceWriterTest, ExistingFirstSegment)
 {
     for (const OverwriteCase &c : kOverwriteCases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(Segment(1), "older trace\r\n");
+        WriteFileBytes(Segment(1), "older trace\r\n");
         auto writer = NewWriter(false, c.configuration);
         EXPECT_EQ(writer->SetStatus(true), c.starts);
         EXPECT_EQ(writer->IsTracing(), c.starts);
         if (c.starts) {
-            EXPECT_EQ(ReadBytes(Segment(1)), "");
+            EXPECT_EQ(ReadFileBytes(Segment(1)), "");
         } else {
             EXPECT_EQ(writer->file().errorNumber(), 80);
-            EXPECT_EQ(ReadBytes(Segment(1)), "older trace\r\n");
+            EXPECT_EQ(ReadFileBytes(Segment(1)), "older trace\r\n");
         }
         EXPECT_TRUE(writer->SetStatus(false));
     }
@@ -412,7 +412,7 @@ TEST_F(TraceWriterTest, SwitchingIsIdempotent)
     EXPECT_TRUE(writer->SetStatus(false));
     EXPECT_FALSE(writer->IsTracing());
     EXPECT_TRUE(FileExists(Segment(1)));
-    EXPECT_EQ(ReadBytes(Segment(1)), "");
+    EXPECT_EQ(ReadFileBytes(Segment(1)), "");
 }
 
 // A new trace opens segment 1 again with a new header and numbering.
@@ -551,7 +551,7 @@ TEST_F(TraceWriterTest, Location)
 {
     auto writer = NewWriter(false);
     EXPECT_EQ(writer->directory(), dir_.path());
-    WriteBytes(dir_.File(L"plain.txt"), "x");
+    WriteFileBytes(dir_.File(L"plain.txt"), "x");
     EXPECT_FALSE(writer->SetLocation(dir_.File(L"plain.txt")));
     EXPECT_FALSE(writer->SetLocation(dir_.File(L"missing")));
     EXPECT_EQ(writer->directory(), dir_.path());

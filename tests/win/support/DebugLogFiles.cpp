@@ -39,51 +39,6 @@ std::string MaskPrefixOf(const std::string &line)
 
 std::string MaskLine(const std::string &line) { return MaskPrefixOf(line); }
 
-TempDirectory::TempDirectory(const wchar_t *tag)
-{
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    static unsigned serial = 0;
-    for (;;) {
-        wchar_t name[MAX_PATH];
-        swprintf(name, MAX_PATH, L"%lsmirvane_%ls_%lu_%u", base, tag, GetCurrentProcessId(),
-                 ++serial);
-        if (CreateDirectoryW(name, nullptr)) {
-            path_ = name;
-            return;
-        }
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return;
-    }
-}
-
-TempDirectory::~TempDirectory()
-{
-    if (path_.empty())
-        return;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW(File(found.cFileName).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(path_.c_str());
-}
-
-std::string TempDirectory::Utf8() const
-{
-    char buffer[MAX_PATH * 3] = {};
-    WideCharToMultiByte(CP_UTF8, 0, path_.c_str(), -1, buffer, sizeof(buffer), nullptr, nullptr);
-    return buffer;
-}
-
-bool FileExists(const std::wstring &path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 std::vector<std::string> ReadLogLines(const std::wstring &path)
 {

@@ -8,24 +8,8 @@
 #include <string>
 #include <vector>
 
-// A new empty directory under the temporary directory; removed (with the
-// files in it) at the end of the scope.
-class TempDirectory {
-public:
-    explicit TempDirectory(const wchar_t *tag);
-    ~TempDirectory();
-    TempDirectory(const TempDirectory &) = delete;
-    TempDirectory &operator=(const TempDirectory &) = delete;
+#include "TempDirectory.h"
 
-    const std::wstring &path() const { return path_; }
-    std::wstring File(const wchar_t *name) const { return path_ + L"\\" + name; }
-    std::string Utf8() const;
-
-private:
-    std::wstring path_;
-};
-
-bool FileExists(const std::wstring &path);
 
 // The lines of a file that ends each line with CR LF; "Www Mmm dd
 // hh:mm:ss.mmm [tid] " at the start of a line becomes "T [TID] ". A line

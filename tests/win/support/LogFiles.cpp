@@ -28,63 +28,6 @@ void Replace(std::string &text, const std::string &from, const std::string &to)
 
 }  // namespace
 
-TempDirectory::TempDirectory()
-{
-    static LONG counter = 0;
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    wchar_t name[64];
-    swprintf(name, 64, L"tarni-log-%lu-%ld", GetCurrentProcessId(),
-             InterlockedIncrement(&counter));
-    path_ = std::wstring(base) + name;
-    if (!path_.empty() && path_.back() == L'\\')
-        path_.pop_back();
-    CreateDirectoryW(path_.c_str(), nullptr);
-}
-
-TempDirectory::~TempDirectory()
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW(File(found.cFileName).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(path_.c_str());
-}
-
-std::string TempDirectory::narrow() const
-{
-    int n = WideCharToMultiByte(CP_ACP, 0, path_.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, path_.c_str(), -1, text.data(), n, nullptr, nullptr);
-    text.resize(text.size() - 1);
-    return text;
-}
-
-std::string ReadFileBytes(const std::wstring &path)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string bytes;
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0)
-        bytes.append(chunk, read);
-    CloseHandle(file);
-    return bytes;
-}
-
-bool FileExists(const std::wstring &path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::string MaskTimes(const std::string &bytes)
 {
     static const std::regex stamp(

@@ -8,29 +8,14 @@
 
 #include <string>
 
+#include "TempDirectory.h"
+
 namespace logtest {
 
-// A fresh empty directory under the temporary directory; removed with the
-// files in it at scope exit.
-class TempDirectory {
-public:
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory &) = delete;
-    TempDirectory &operator=(const TempDirectory &) = delete;
 
-    const std::wstring &path() const { return path_; }
-    std::string narrow() const;  // the path in the ANSI code page
-    std::wstring File(const wchar_t *name) const { return path_ + L"\\" + name; }
-    std::wstring LogFile() const { return File(L"Tarnivella.log"); }
-
-private:
-    std::wstring path_;
-};
-
-// The file's bytes; empty when it does not exist.
-std::string ReadFileBytes(const std::wstring &path);
-bool FileExists(const std::wstring &path);
+using ::FileExists;
+using ::ReadFileBytes;
+using ::TempDirectory;
 
 // Replaces each time stamp "Sat Dec  5 13:08:55.042 - " by "<time> - ".
 std::string MaskTimes(const std::string &bytes);

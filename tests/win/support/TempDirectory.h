@@ -1,0 +1,30 @@
+// TempDirectory.h - scratch directories of the tests and whole-file reads
+// and writes. Free of the test framework, so that helper processes use them
+// too.
+#pragma once
+
+#include <string>
+
+class TempDirectory {
+public:
+    // A new empty directory under the temporary directory, named after the
+    // tag, the process and a counter; removed with its files at the end.
+    explicit TempDirectory(const wchar_t *tag = L"tarni");
+    ~TempDirectory();
+    TempDirectory(const TempDirectory &) = delete;
+    TempDirectory &operator=(const TempDirectory &) = delete;
+
+    const std::wstring &path() const { return path_; }
+    std::wstring File(const std::wstring &name) const { return path_ + L"\\" + name; }
+    std::string Utf8() const;
+    std::string Narrow() const;  // in the ANSI code page
+
+private:
+    std::wstring path_;
+};
+
+bool FileExists(const std::wstring &path);
+// The file's bytes; empty when it cannot be read. Opened with others'
+// writing allowed, as the library's own files are.
+std::string ReadFileBytes(const std::wstring &path);
+void WriteFileBytes(const std::wstring &path, const std::string &bytes);
