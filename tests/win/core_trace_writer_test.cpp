@@ -22,6 +22,10 @@
 
 namespace {
 
+using logtest::FileExists;
+using logtest::ReadFileBytes;
+using logtest::TempDirectory;
+
 constexpr ChannelHandle kUsb1 = 0x51;
 constexpr char kDriverVersion[] = "zeko_usb 4.3.1.205\nsimulated\n";
 
@@ -95,7 +99,7 @@ protected:
         return writer;
     }
 
-    std::wstring Segment(uint32_t n) const { return dir_.File(FormatWide(L"ZEKO_USBBUS1_%u.trc", n)); }
+    std::wstring Segment(uint32_t n) const { return dir_.File(FormatWide(L"ZEKO_USBBUS1_%u.trc", n).c_str()); }
 
     // The exact characters of a version 1.1 header in segment n.
     size_t HeaderV1Characters(uint32_t n) const
@@ -253,7 +257,7 @@ TEST_F(TraceWriterTest, SegmentsEachKeepTheLimit)
         std::vector<uint32_t> all;
         std::vector<std::wstring> previous;
         for (uint32_t s = 1;; ++s) {
-            std::wstring path = dir.File(FormatWide(L"ZEKO_USBBUS1_%u.trc", s));
+            std::wstring path = dir.File(FormatWide(L"ZEKO_USBBUS1_%u.trc", s).c_str());
             if (!FileExists(path))
                 break;
             SCOPED_TRACE(s);
@@ -354,7 +358,7 @@ TEST_F(TraceWriterTest, FailedOpenOfASegment)
         writer->StopThread();
         EXPECT_EQ(writer->file().errorNumber(), c.continuesInSegment3 ? 0 : 80);
 
-        EXPECT_EQ(ReadBytes(second), blocker);
+        EXPECT_EQ(ReadFileBytes(second), blocker);
         std::vector<uint32_t> first = RecordIdsOfV1File(dir.File(L"ZEKO_USBBUS1_1.trc"));
         ASSERT_FALSE(first.empty());
         const std::wstring third = dir.File(L"ZEKO_USBBUS1_3.trc");
@@ -391,10 +395,10 @@ TEST_F(TraceWriterTest, ExistingFirstSegment)
         EXPECT_EQ(writer->SetStatus(true), c.starts);
         EXPECT_EQ(writer->IsTracing(), c.starts);
         if (c.starts) {
-            EXPECT_EQ(ReadBytes(Segment(1)), "");
+            EXPECT_EQ(ReadFileBytes(Segment(1)), "");
         } else {
             EXPECT_EQ(writer->file().errorNumber(), 80);
-            EXPECT_EQ(ReadBytes(Segment(1)), "older trace\r\n");
+            EXPECT_EQ(ReadFileBytes(Segment(1)), "older trace\r\n");
         }
         EXPECT_TRUE(writer->SetStatus(false));
     }
@@ -412,7 +416,7 @@ TEST_F(TraceWriterTest, SwitchingIsIdempotent)
     EXPECT_TRUE(writer->SetStatus(false));
     EXPECT_FALSE(writer->IsTracing());
     EXPECT_TRUE(FileExists(Segment(1)));
-    EXPECT_EQ(ReadBytes(Segment(1)), "");
+    EXPECT_EQ(ReadFileBytes(Segment(1)), "");
 }
 
 // A new trace opens segment 1 again with a new header and numbering.

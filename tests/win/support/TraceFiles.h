@@ -1,31 +1,15 @@
-// TraceFiles.h - trace files as the tests read them: a directory of their
-// own, the lines of a file and the record lines of version 1.1. Free of
-// the test framework, so that helper processes check files too.
+// TraceFiles.h - trace files as the tests read them: the lines of a file
+// and the record lines of version 1.1. Free of the test framework, so that
+// helper processes check files too. Directories and bytes: LogFiles.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// A directory of its own under the temporary directory, removed with its
-// files at the end.
-class TempDirectory {
-public:
-    TempDirectory();
-    ~TempDirectory();
-    TempDirectory(const TempDirectory &) = delete;
-    TempDirectory &operator=(const TempDirectory &) = delete;
+#include "LogFiles.h"
 
-    const std::wstring &path() const { return path_; }
-    std::wstring File(const std::wstring &name) const { return path_ + L"\\" + name; }
-
-private:
-    std::wstring path_;
-};
-
-std::string ReadBytes(const std::wstring &path);
 void WriteBytes(const std::wstring &path, const std::string &bytes);
-bool FileExists(const std::wstring &path);
 // True when nobody else holds the file open.
 bool FileIsClosed(const std::wstring &path);
 
