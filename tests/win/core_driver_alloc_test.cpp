@@ -6,41 +6,16 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "CountedAllocations.h"
 #include "DebugLogFiles.h"
 #include "SimClient.h"
 #include "WireBytes.h"
 #include "driverclient/DebugLog.h"
 #include "driverclient/DriverClient.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-
-void *Allocate(size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void *operator new(size_t size) { return Allocate(size); }
-void *operator new[](size_t size) { return Allocate(size); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-void operator delete[](void *p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -172,20 +147,15 @@ protected:
     {
         for (const OperationCase &c : kOperations) {
             sim::ClearStats();
-            g_allocations = 0;
-            g_counting = true;
-            c.call();
-            g_counting = false;
-            EXPECT_EQ(g_allocations.load(), 0) << c.name;
+            EXPECT_EQ(AllocationsOf(c.call), 0) << c.name;
             EXPECT_EQ(TotalRequests(), c.requests) << c.name;
         }
         // A failed request's "-Leave" line carries the system's message.
         sim::ScriptReply(kUsb, ZEKO_FN_RESET_CLIENT, kAccessDenied, nullptr, 0, 0);
-        g_allocations = 0;
-        g_counting = true;
-        EXPECT_EQ(ZEKO_ResetClient(kUsb, 1), 0x80000005u);
-        g_counting = false;
-        EXPECT_EQ(g_allocations.load(), 0) << "a failed request";
+        ResultCode result = 0;
+        EXPECT_EQ(AllocationsOf([&] { result = ZEKO_ResetClient(kUsb, 1); }), 0)
+            << "a failed request";
+        EXPECT_EQ(result, 0x80000005u);
     }
 };
 
