@@ -10,7 +10,11 @@
 //   word=T:HEX      usage-mask word of device type T
 //   identify=HEX    the identified channel
 //   typeflag=T      SetTypeFlag(T)
+//   fatal=print     a process that finds no free number prints the text it
+//                   would end with ("fatal=TEXT", UTF-8) and ends with 1
 #include <windows.h>
+
+#include <cstdio>
 
 #include "ChildProcess.h"
 #include "HelperArguments.h"
@@ -22,6 +26,15 @@
 namespace {
 
 bool NoPrivilege() { return false; }
+
+void PrintFatalText(const wchar_t *text)
+{
+    char utf8[512] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8) - 1, nullptr, nullptr);
+    std::printf("fatal=%s\n", utf8);
+    std::fflush(stdout);
+    ExitProcess(1);
+}
 
 // The record arguments, applied by copy out, change, copy back; true when
 // there were none or the copies succeeded.
@@ -54,6 +67,8 @@ int main()
     for (const HelperArgument &a : arguments) {
         if (a.key == L"privilege" && a.value == L"off")
             g_enableGlobalPrivilege = NoPrivilege;
+        else if (a.key == L"fatal" && a.value == L"print")
+            g_fatalAppExit = PrintFatalText;
         else if (a.key == L"go")
             WaitNamedEvent(a.value);
         else if (a.key == L"ready")
