@@ -42,7 +42,11 @@ bool ChangeTypeFlag(DeviceType deviceType, bool set)
     return CopyRecordBack(*slot, record);
 }
 
+void FatalAppExitWithText(const wchar_t *text) { FatalAppExitW(0, text); }
+
 }  // namespace
+
+FatalAppExitStep g_fatalAppExit = FatalAppExitWithText;
 
 bool OpenInstanceSlot(InstanceSlot &slot)
 {
@@ -95,7 +99,7 @@ void ClaimInstanceNumber(InstanceSlot &slot)
             return;
         CloseInstanceSlot(slot);
     }
-    FatalAppExitW(0, kTooManyInstances);
+    g_fatalAppExit(kTooManyInstances);
 }
 
 bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record)

@@ -43,6 +43,12 @@ void CloseInstanceSlot(InstanceSlot &slot);
 // taken.
 void ClaimInstanceNumber(InstanceSlot &slot);
 
+// How a process that finds no free instance number ends: FatalAppExitW with
+// the text. Under Wine the text shows only in the debug output, so tests
+// replace the step to see it; a replacement must end the process as well.
+using FatalAppExitStep = void (*)(const wchar_t *text);
+extern FatalAppExitStep g_fatalAppExit;
+
 // The slot's whole record under the instance mutex; false when the slot is
 // not mapped or the copy failed.
 bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record);

@@ -55,6 +55,11 @@ TEST(ParseFdBitrate, NominalOnlyIsCompletedFromTheNominalPhase)
     EXPECT_EQ(t.data_sjw, 1u);
     EXPECT_EQ(t.NominalBitRate(), 500000u);
     EXPECT_EQ(t.DataBitRate(), 500000u);
+
+    // One data key alone makes the text incomplete.
+    FdBitTiming partial = Parse(std::wstring(kNominalText) + L",data_brp=4", mask);
+    EXPECT_EQ(mask, 0x11Fu);
+    EXPECT_FALSE(CompleteFdBitrate(partial, mask));
 }
 
 // One text per row: the fields it should leave and the mask.

@@ -285,17 +285,19 @@ std::string Hex8(const void *p)
     return text;
 }
 
+// One call and the parameter text that its PARAMETERS line carries.
+struct TextCase {
+    TARNI_HANDLE handle;
+    TARNI_PARAMETER parameter;
+    TARNI_DWORD length;
+    std::string text;
+};
+
 TEST_F(ParameterTextTest, GetValueTexts)
 {
     unsigned char buffer[8];
     const std::string at = Hex8(buffer);
-    struct Case {
-        TARNI_HANDLE handle;
-        TARNI_PARAMETER parameter;
-        TARNI_DWORD length;
-        std::string text;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {0x51, ZEKO_LOG_STATUS, 8,
          "Channel: 0x501, Parameter: ZEKO_LOG_STATUS (10), Buffer: " + at + ", BufferLength: 8"},
         {0, ZEKO_DEVICE_ID, 8,
@@ -309,7 +311,7 @@ TEST_F(ParameterTextTest, GetValueTexts)
          "Channel: 0x501, Parameter: 129, Buffer: " + at + ", BufferLength: 8"},
         {0, ZEKO_LOG_TEXT, 8, "Channel: 0x00, Parameter: 12, Buffer: " + at + ", BufferLength: 8"},
     };
-    for (const Case &c : cases) {
+    for (const TextCase &c : cases) {
         CAN_GetValue(c.handle, c.parameter, buffer, c.length);
         EXPECT_EQ(LastText(), c.text);
     }
@@ -319,13 +321,7 @@ TEST_F(ParameterTextTest, SetValueTexts)
 {
     unsigned char buffer[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0};
     const std::string at = Hex8(buffer);
-    struct Case {
-        TARNI_HANDLE handle;
-        TARNI_PARAMETER parameter;
-        TARNI_DWORD length;
-        std::string text;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         // The value is read before the text is formed: 4 bytes at most.
         {0x51, ZEKO_LISTEN_ONLY, 8,
          "Channel: 0x501, Parameter: ZEKO_LISTEN_ONLY (8), Buffer: " + at +
@@ -350,7 +346,7 @@ TEST_F(ParameterTextTest, SetValueTexts)
         {0, ZEKO_API_VERSION, 4,
          "Channel: 0x00, Unknown Parameter: 5, Buffer: " + at + ", BufferLength: 4"},
     };
-    for (const Case &c : cases) {
+    for (const TextCase &c : cases) {
         CAN_SetValue(c.handle, c.parameter, buffer, c.length);
         EXPECT_EQ(LastText(), c.text);
     }

@@ -89,6 +89,23 @@ TEST_F(ApiLogTest, ExceptionLineOfAnyCode)
     EXPECT_EQ(Written(), LogBytes(expected, GetCurrentThreadId()));
 }
 
+// The terminate handler that attach installs: an EXCEPTION line whatever
+// the flags, then the process ends with exit code -1.
+TEST(TerminateHandler, WritesAnExceptionLineAndEndsTheProcess)
+{
+    logtest::TempDirectory dir;
+    DWORD thread = 0;
+    EXPECT_EQ(logtest::RunHelper(L"core_terminate", L"log=" + dir.path(), {nullptr, &thread}),
+              0xFFFFFFFFu);
+    const std::string content = MaskTimes(ReadFileBytes(dir.File(L"Tarnivella.log")));
+    const std::string opening = LogBytes(logtest::OpeningBlock(), thread);
+    ASSERT_EQ(content.compare(0, opening.size(), opening), 0) << content;
+    EXPECT_EQ(content.substr(opening.size()),
+              LogBytes("<time> - [{tid}]  EXCEPTION  0 (0x0) in term_func was called by terminate.: " +
+                           SystemText(0) + " \n",
+                       thread));
+}
+
 TEST_F(ApiLogTest, FlagsGateTheirLinesOnly)
 {
     struct Case {

@@ -43,6 +43,70 @@ TEST(LoadLangString, WalksTheBlock)
     }
 }
 
+// The line formats of the API call log in every table, exactly: their
+// blanks, quotes and accented letters are part of the log's lines.
+struct FormatRow {
+    uint32_t id;
+    const wchar_t *formats[5];  // German, English, Spanish, French, Italian
+};
+
+const FormatRow kFormatRows[] = {
+    {200, {L"[%04d]  EINGANG  '%s'",
+           L"[%04d]  ENTRY  '%s'",
+           L"[%04d]  ENTRADA  '%s'",
+           L"[%04d]  ENTREE  '%s'",
+           L"[%04d]  ENTRATA  '%s'"}},
+    {201, {L"[%04d]  AUSGANG  '%s' -   ERGEBNIS: 0x%02X",
+           L"[%04d]  EXIT  '%s' -   RESULT: 0x%02X",
+           L"[%04d]  SALIDA  %s -   RESULTADO: 0x%02X",
+           L"[%04d]  SORTIE  '%s' -   RESULTAT: 0x%02X",
+           L"[%04d]  USCITA  %s -   RISULTATO: 0x%02X"}},
+    {202, {L"[%04d]    PARAMETER von %s - %s",
+           L"[%04d]    PARAMETERS of %s: %s",
+           L"[%04d]    PARAMETROS de %s: %s",
+           L"[%04d]    PARAMETRES  de %s: %s",
+           L"[%04d]    PARAMETRI di %s: %s"}},
+    {203, {L"[%04d]      KANAL  0x%02X (%s) %s",
+           L"[%04d]      CHANNEL  0x%02X (%s) %s",
+           L"[%04d]      CANAL  0x%02X (%s) %s",
+           L"[%04d]      CANAL  0x%02X (%s) %s",
+           L"[%04d]      CANALE  0x%02X (%s) %s"}},
+    {204, {L"[%04d]  AUSNAHME  %d (0x%X) in %s: %s",
+           L"[%04d]  EXCEPTION  %d (0x%X) in %s: %s ",
+           L"[%04d]  EXCEPCION  %d (0x%X) en %s: %s",
+           L"[%04d]  EXCEPTION  %d (0x%X) en %s: %s",
+           L"[%04d]  ECCEZIONE  %d (0x%X) in %s: %s"}},
+    {205, {L"[%04d]  PFAD  wird ge\u00E4ndert zu '%s'",
+           L"[%04d]  PATH  changing to '%s'",
+           L"[%04d]  DIRECTORIO  cambiar\u00E1 a '%s'",
+           L"[%04d]  CHEMIN  est chang\u00E9 en '%s'",
+           L"[%04d]  PATH  \u00E8 stato cambiato in '%s'"}},
+    {206, {L"[%04d]  PFAD  wurde ge\u00E4ndert von '%s'",
+           L"[%04d]  PATH  changed from '%s'",
+           L"[%04d]  DIRECTORIO  cambi\u00F3 de '%s'",
+           L"[%04d]  CHEMIN  a \u00E9t\u00E9 modifi\u00E9 par '%s'",
+           L"[%04d]  PATH  \u00E8 stato cambiato da '%s'"}},
+    {207, {L"[%04d]  BENUTZER  '%s'",
+           L"[%04d]  USER  '%s'",
+           L"[%04d]  USUARIO  '%s'",
+           L"[%04d]  UTILISATEUR  '%s'",
+           L"[%04d]  UTENTE  '%s'"}},
+};
+
+TEST(LoadLangString, LogFormatsInEveryLanguage)
+{
+    const uint16_t languages[5] = {0x07, 0x09, 0x0A, 0x0C, 0x10};
+    HMODULE module = GetModuleHandleW(nullptr);
+    for (const FormatRow &row : kFormatRows) {
+        for (int l = 0; l < 5; ++l) {
+            std::wstring text;
+            EXPECT_TRUE(LoadLangString(text, module, row.id, languages[l]))
+                << row.id << " " << languages[l];
+            EXPECT_EQ(text, row.formats[l]) << row.id << " " << languages[l];
+        }
+    }
+}
+
 TEST(ReplaceLineFeeds, OnlyLineFeedsBecomeBlanks)
 {
     struct Case {

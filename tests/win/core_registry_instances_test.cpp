@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "RegistryBlocks.h"
@@ -62,6 +63,11 @@ TEST_F(InstanceNumbers, FiftyNineAtOnceShareNoNumberAndTheSixtiethIsEnded)
 
     // FatalAppExitW inside DllMain ends the process with exit code 1.
     EXPECT_EQ(RunLibraryApplication(), 1u);
+    // Its text, which Wine shows only in its debug output.
+    ChildResult sixtieth = RunChild(SiblingProgram(L"core_registry_holder.exe"), L"fatal=print");
+    EXPECT_EQ(sixtieth.exitCode, 1u);
+    EXPECT_EQ(OutputValues(sixtieth.output, "fatal"),
+              (std::vector<std::string>{"The maximum count of Tarnivelle instances has been reached!"}));
 
     std::vector<int> numbers;
     for (auto &holder : holders)

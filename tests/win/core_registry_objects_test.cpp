@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "api/ApiState.h"
 #include "api/GlobalObjects.h"
@@ -86,6 +87,51 @@ TEST(GlobalMutex, ANameWithTheGlobalPrefixKeepsIt)
     EXPECT_FALSE(existed);
     UniqueHandle byName(OpenMutexW(SYNCHRONIZE, FALSE, name.c_str()));
     EXPECT_TRUE(byName.valid());
+}
+
+LUID GlobalPrivilege()
+{
+    LUID luid{};
+    LookupPrivilegeValueW(nullptr, L"SeCreateGlobalPrivilege", &luid);
+    return luid;
+}
+
+UniqueHandle ProcessToken()
+{
+    HANDLE raw = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_ADJUST_PRIVILEGES, &raw);
+    return UniqueHandle(raw);
+}
+
+// Whether the process token holds the privilege, and enabled.
+bool GlobalPrivilegeEnabled()
+{
+    UniqueHandle token = ProcessToken();
+    const LUID luid = GlobalPrivilege();
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenPrivileges, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    if (size == 0 || !GetTokenInformation(token.get(), TokenPrivileges, buffer.data(), size, &size))
+        return false;
+    const auto *privileges = reinterpret_cast<const TOKEN_PRIVILEGES *>(buffer.data());
+    for (DWORD i = 0; i < privileges->PrivilegeCount; ++i) {
+        const LUID_AND_ATTRIBUTES &p = privileges->Privileges[i];
+        if (p.Luid.LowPart == luid.LowPart && p.Luid.HighPart == luid.HighPart)
+            return (p.Attributes & SE_PRIVILEGE_ENABLED) != 0;
+    }
+    return false;
+}
+
+// Wine grants the privilege: the step enables it in the token.
+TEST(GlobalPrivilege, IsEnabledInTheProcessToken)
+{
+    TOKEN_PRIVILEGES off{};
+    off.PrivilegeCount = 1;
+    off.Privileges[0].Luid = GlobalPrivilege();
+    ASSERT_TRUE(AdjustTokenPrivileges(ProcessToken().get(), FALSE, &off, 0, nullptr, nullptr));
+    ASSERT_FALSE(GlobalPrivilegeEnabled());
+    EXPECT_TRUE(EnableGlobalPrivilege());
+    EXPECT_TRUE(GlobalPrivilegeEnabled());
 }
 
 // Restores the real privilege step when a test replaced it.

@@ -160,11 +160,18 @@ TEST_F(OwnInstance, TheOwnRecordAndTheTagsMakeTheUnion)
     ASSERT_TRUE(CopyOwnRecordBack(own));
     ASSERT_TRUE(SetTypeFlag(ZEKO_LAN));
     TaggedClient(ZEKO_USB, 2);
+    sim::ClearStats();
 
     ChannelUsageRecord merged = CollectInstanceUsage();
     EXPECT_EQ(merged.mask.words[ZEKO_USB], 0x0003);
     EXPECT_EQ(merged.typeFlags, 0x80);
     EXPECT_EQ(merged.identifiedChannel, 0x501);
+    // The tags are merged before and after the records: every client is
+    // asked twice, and the tag counts (and is written back) only the first
+    // time, while its channel is still free in the union.
+    for (DeviceType t : {ZEKO_ISA, ZEKO_DNG, ZEKO_PCI, ZEKO_USB, ZEKO_PCCARD, ZEKO_LAN})
+        EXPECT_EQ(sim::RequestCount(t, ZEKO_FN_GET_PARAM), 128u) << t;
+    EXPECT_EQ(sim::RequestCount(ZEKO_USB, ZEKO_FN_SET_PARAM), 1u);
 
     ASSERT_TRUE(ClearTypeFlag(ZEKO_LAN));
     EXPECT_EQ(CollectInstanceUsage().typeFlags, 0x00);

@@ -7,13 +7,18 @@
 //   ready=EVENT     set once the number is claimed and the record written
 //   release=EVENT   wait for EVENT before exiting
 //   privilege=off   the privilege to create global objects cannot be enabled
-//   word=T:HEX      usage-mask word of device type T
-//   identify=HEX    the identified channel
+//   word=T:HEX, flags=HEX, identify=HEX
+//                   fields of its own record (registry::ApplyRecordArgument)
 //   typeflag=T      SetTypeFlag(T)
+//   fatal=print     a process that finds no free number prints the text it
+//                   would end with ("fatal=TEXT", UTF-8) and ends with 1
 #include <windows.h>
+
+#include <cstdio>
 
 #include "ChildProcess.h"
 #include "HelperArguments.h"
+#include "RegistryBlocks.h"
 #include "RegistryHelpers.h"
 #include "api/ApiState.h"
 #include "api/GlobalObjects.h"
@@ -23,6 +28,15 @@ namespace {
 
 bool NoPrivilege() { return false; }
 
+void PrintFatalText(const wchar_t *text)
+{
+    char utf8[512] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8) - 1, nullptr, nullptr);
+    std::printf("fatal=%s\n", utf8);
+    std::fflush(stdout);
+    ExitProcess(1);
+}
+
 // The record arguments, applied by copy out, change, copy back; true when
 // there were none or the copies succeeded.
 bool WriteOwnRecord(const std::vector<HelperArgument> &arguments)
@@ -30,18 +44,8 @@ bool WriteOwnRecord(const std::vector<HelperArgument> &arguments)
     ChannelUsageRecord record;
     bool changed = false;
     bool copied = CopyOwnRecordOut(record);
-    for (const HelperArgument &a : arguments) {
-        if (a.key == L"word") {
-            wchar_t *rest = nullptr;
-            DeviceType type = std::wcstoul(a.value.c_str(), &rest, 0);
-            record.mask.words[type % UsageMask::kWords] =
-                static_cast<uint16_t>(std::wcstoul(rest + 1, nullptr, 16));
-            changed = true;
-        } else if (a.key == L"identify") {
-            record.identifiedChannel = static_cast<uint16_t>(a.Number());
-            changed = true;
-        }
-    }
+    for (const HelperArgument &a : arguments)
+        changed = registry::ApplyRecordArgument(a, record) || changed;
     return !changed || (copied && CopyOwnRecordBack(record));
 }
 
@@ -54,6 +58,8 @@ int main()
     for (const HelperArgument &a : arguments) {
         if (a.key == L"privilege" && a.value == L"off")
             g_enableGlobalPrivilege = NoPrivilege;
+        else if (a.key == L"fatal" && a.value == L"print")
+            g_fatalAppExit = PrintFatalText;
         else if (a.key == L"go")
             WaitNamedEvent(a.value);
         else if (a.key == L"ready")

@@ -2,8 +2,9 @@
 // and detach run as in any application, and reports what they did to its
 // instance block in its exit code (RegistryHelpers.h).
 //
-//   word=T:HEX      usage-mask word of device type T, written after the load
-//   flags=HEX       type flags, written after the load
+//   word=T:HEX, flags=HEX, identify=HEX
+//                   fields of its record, written after the load
+//                   (registry::ApplyRecordArgument)
 //   ready=EVENT     set once the record is written
 //   release=EVENT   wait for EVENT before the unload
 //   end=exit        end the process with the library loaded
@@ -33,16 +34,8 @@ void WriteRecord(int instance, const std::vector<HelperArgument> &arguments)
     ChannelUsageRecord record;
     if (!registry::ReadRecord(instance, record))
         return;
-    for (const HelperArgument &a : arguments) {
-        if (a.key == L"word") {
-            wchar_t *rest = nullptr;
-            DeviceType type = std::wcstoul(a.value.c_str(), &rest, 0);
-            record.mask.words[type % UsageMask::kWords] =
-                static_cast<uint16_t>(std::wcstoul(rest + 1, nullptr, 16));
-        } else if (a.key == L"flags") {
-            record.typeFlags = static_cast<uint8_t>(a.Number());
-        }
-    }
+    for (const HelperArgument &a : arguments)
+        registry::ApplyRecordArgument(a, record);
     registry::WriteRecord(instance, record);
 }
 

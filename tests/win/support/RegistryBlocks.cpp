@@ -1,6 +1,7 @@
 #include "RegistryBlocks.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "driverclient/UniqueHandle.h"
 
@@ -61,6 +62,25 @@ bool WriteRecord(int instance, const ChannelUsageRecord &record)
 {
     ChannelUsageRecord copy = record;
     return CopyRecord(instance, copy, true);
+}
+
+bool ApplyRecordArgument(const HelperArgument &argument, ChannelUsageRecord &record)
+{
+    if (argument.key == L"word") {
+        wchar_t *rest = nullptr;
+        const unsigned long type = std::wcstoul(argument.value.c_str(), &rest, 0);
+        if (*rest != L':')
+            return false;
+        record.mask.words[type % UsageMask::kWords] =
+            static_cast<uint16_t>(std::wcstoul(rest + 1, nullptr, 16));
+    } else if (argument.key == L"flags") {
+        record.typeFlags = static_cast<uint8_t>(argument.Number());
+    } else if (argument.key == L"identify") {
+        record.identifiedChannel = static_cast<uint16_t>(argument.Number());
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace registry

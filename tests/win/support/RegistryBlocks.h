@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HelperArguments.h"
 #include "api/ChannelUsageRecord.h"
 
 namespace registry {
@@ -24,5 +25,10 @@ std::vector<int> ExistingBlocks();
 // the mutex does not exist.
 bool ReadRecord(int instance, ChannelUsageRecord &record);
 bool WriteRecord(int instance, const ChannelUsageRecord &record);
+
+// A helper's argument that sets a field of a usage record: word=T:HEX (the
+// usage-mask word of device type T), flags=HEX (the type flags) or
+// identify=HEX (the identified channel). False for any other argument.
+bool ApplyRecordArgument(const HelperArgument &argument, ChannelUsageRecord &record);
 
 }  // namespace registry
