@@ -2,14 +2,18 @@
 //
 // Detach runs with the loader lock held, and a thread cannot finish while
 // another holds that lock. Closing a channel whose trace worker runs must
-// therefore not wait for the worker's thread:
+// therefore not wait for the worker's thread to end by itself:
 //  - on FreeLibrary (reserved null) the worker is told to stop, drains its
-//    queue, closes its file and signals an event of its own, which detach
-//    waits for; the worker then leaves by ExitThread, and detach terminates
-//    it so that no instruction of this module can run after the unmap;
-//  - while the process ends (reserved not null) the other threads are gone
-//    already: nothing is waited for, and the detaching thread closes the
-//    trace file itself.
+//    queue, closes its file, signals an event of its own, which detach
+//    waits for, and parks in a wait; detach terminates it there and waits
+//    for its end, so that no instruction of this module can run after the
+//    unmap. (A thread ended on its way into ExitThread's wait for the
+//    loader lock leaves Wine's wait queue locked for good.)
+//  - while the process ends (reserved not null) the other threads are
+//    being ended: nothing is waited for; the detaching thread writes what
+//    is still queued and closes the trace file itself, but only when the
+//    worker was asleep, since under Wine an ended thread may still run for
+//    a moment.
 #include <windows.h>
 
 #include <exception>

@@ -23,6 +23,18 @@ public:
     // On a path that unwinds.
     void LeaveGuarded() { LeaveCriticalSectionGuard(&section_); }
 
+    // Holds the lock for a scope.
+    class Hold {
+    public:
+        explicit Hold(TraceLock &lock) : lock_(lock) { lock_.Enter(); }
+        ~Hold() { lock_.Leave(); }
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        TraceLock &lock_;
+    };
+
 private:
     CRITICAL_SECTION section_;
 };

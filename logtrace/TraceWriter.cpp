@@ -121,7 +121,6 @@ bool TraceFile::SetPath(const std::wstring &path)
 
 TraceWriter::TraceWriter(const std::wstring &directory)
 {
-    InitializeCriticalSection(&directoryLock_);
     channelName_ = ChannelHandleName();
     SetLocation(directory);
     startEvent_.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
@@ -133,7 +132,6 @@ TraceWriter::~TraceWriter()
 {
     StopThread();
     file_.Close();
-    DeleteCriticalSection(&directoryLock_);
 }
 
 bool TraceWriter::SetLocation(const std::wstring &path)
@@ -141,7 +139,7 @@ bool TraceWriter::SetLocation(const std::wstring &path)
     std::wstring directory = path.empty() ? CurrentDirectory() : path;
     if (!IsExistingDirectory(directory))
         return false;
-    CriticalSectionLock hold(directoryLock_);
+    TraceLock::Hold hold(directoryLock_);
     directory_ = std::move(directory);
     return true;
 }
@@ -178,7 +176,7 @@ std::wstring TraceWriter::BuildFileName() const
     std::wstring time = timeInName ? FormatWide(L"%.2d%.2d%.2d", now.wHour, now.wMinute, now.wSecond) : L"";
     std::wstring directory;
     {
-        CriticalSectionLock hold(directoryLock_);
+        TraceLock::Hold hold(directoryLock_);
         directory = directory_;
     }
     return FormatWide(L"%s\\%s%s%s%s_%d.trc", directory.c_str(), date.c_str(), time.c_str(),
@@ -254,6 +252,8 @@ bool TraceWriter::StartThread()
     if (!startEvent_ || !finishedEvent_)
         return false;
     stopRequested_ = 0;
+    parkAtEnd_ = 0;
+    workerEnd_ = kWorkerWorks;
     ResetEvent(finishedEvent_.get());
     worker_.reset(CreateThread(nullptr, 0, ThreadEntry, this, 0, nullptr));
     return worker_.valid();
@@ -272,15 +272,23 @@ void TraceWriter::StopThread()
         break;
     case DetachKind::Unloading:
         // The worker can empty its queue, close its file and signal, but
-        // not finish its exit. It is ended here, and waited for, so that no
-        // instruction of this module runs after the unmap.
+        // not finish its exit. Told so, it parks in a wait after the signal,
+        // holding nothing, and is ended there and waited for, so that no
+        // instruction of this module runs after the unmap. Ended while it
+        // enters a wait for the loader lock, Wine's wait queue keeps a lock
+        // of the dead thread and the next wake spins for ever. A worker
+        // that had ended by itself is already inside its exit, past this
+        // module's code; it finishes once the loader lock is free.
+        parkAtEnd_ = 1;
         stopRequested_ = 1;
         WaitForSingleObject(finishedEvent_.get(), INFINITE);
-        TerminateThread(worker_.get(), 0);
-        WaitForSingleObject(worker_.get(), INFINITE);
+        if (workerEnd_ == kWorkerParks) {
+            TerminateThread(worker_.get(), 0);
+            WaitForSingleObject(worker_.get(), INFINITE);
+        }
         break;
     case DetachKind::ProcessEnding:
-        // The worker is gone already; waiting for it would hang.
+        // The other threads are being ended; waiting for the worker hangs.
         FinishAfterWorkerDied();
         break;
     }
@@ -309,9 +317,14 @@ DWORD WINAPI TraceWriter::ThreadEntry(void *writer)
 {
     TraceWriter *self = static_cast<TraceWriter *>(writer);
     self->ThreadProc();
-    // After the signal the writer may be gone and, at unload, this thread
-    // is about to be terminated: nothing but the exit follows.
+    // The way out is told before the signal: after it the writer may be gone.
+    const bool park = self->parkAtEnd_ != 0;
+    self->workerEnd_ = park ? kWorkerParks : kWorkerExits;
     SetEvent(self->finishedEvent_.get());
+    if (park) {
+        for (;;)
+            Sleep(INFINITE);
+    }
     ExitThread(0);
 }
 
@@ -343,8 +356,10 @@ void TraceWriter::DrainQueue(TraceQueue<Record> &queue, bool workerGone)
 {
     Record record;
     for (;;) {
+        // Read before the queue: what was queued before a stop is then seen.
+        const bool ending = workerGone || !running_ || stopRequested_;
         if (!(workerGone ? queue.TryPop(record) : queue.Pop(record))) {
-            if (workerGone || !running_ || stopRequested_)
+            if (ending)
                 return;
             // Asleep, the worker holds nothing of the writer.
             workLock_.Leave();

@@ -75,7 +75,8 @@ public:
 
     // Starts or stops tracing; true when the tracing state then equals `on`.
     bool SetStatus(bool on);
-    // False (nothing changes) unless the path names a directory.
+    // False (nothing changes) unless the path names a directory. Also while
+    // tracing: the files that the trace begins from then on lie there.
     bool SetLocation(const std::wstring &path);
     void StopThread();
 
@@ -137,11 +138,15 @@ private:
     // A stop asked by the API thread: the worker empties its queue and ends.
     // Apart from running so that a segment opened while stopping cannot undo it.
     std::atomic<uint8_t> stopRequested_{0};
+    // A stop at unload: the worker is to wait, after its signal, to be ended.
+    std::atomic<uint8_t> parkAtEnd_{0};
+    enum : uint8_t { kWorkerWorks, kWorkerExits, kWorkerParks };
+    std::atomic<uint8_t> workerEnd_{kWorkerWorks};
     uint32_t lineCounter_ = 0;
     uint32_t segmentNumber_ = 1;
     // A segment is named on the worker while the API thread may move the
     // directory; the API thread, its only writer, reads it without the lock.
-    mutable CRITICAL_SECTION directoryLock_;
+    mutable TraceLock directoryLock_;
     std::wstring directory_;
     TraceFile file_;
     ChannelHandle channelHandle_ = 0;

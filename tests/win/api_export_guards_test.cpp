@@ -39,7 +39,7 @@ protected:
         SetNumber(ZEKO_NONEBUS, ZEKO_LOG_STATUS, 0);
         CAN_Uninitialize(ZEKO_NONEBUS);
     }
-    std::string Log() const { return logtest::ReadFileBytes(dir_.File(L"Tarnivella.log")); }
+    std::string Log() const { return ReadFileBytes(dir_.File(L"Tarnivella.log")); }
 
     TempDirectory dir_{L"guards"};
 };
@@ -82,7 +82,7 @@ TEST(TerminateHandler, LogsAndEndsTheProcessWithMinusOne)
     ChildProcess child;
     ASSERT_TRUE(child.Start(L"core_terminate_probe.exe", L"\"" + dir.path() + L"\""));
     EXPECT_EQ(child.Wait().value_or(0), 0xFFFFFFFFu);
-    std::string log = logtest::ReadFileBytes(dir.File(L"Tarnivella.log"));
+    std::string log = ReadFileBytes(dir.File(L"Tarnivella.log"));
     EXPECT_NE(log.find("]  EXCEPTION  0 (0x0) in term_func was called by terminate.: "),
               std::string::npos)
         << log;

@@ -22,8 +22,6 @@ using logtest::ClosingBlock;
 using logtest::LogBytes;
 using logtest::MaskTimes;
 using logtest::OpeningBlock;
-using logtest::ReadFileBytes;
-using logtest::TempDirectory;
 
 namespace {
 

@@ -17,8 +17,6 @@ using logtest::ClosingBlock;
 using logtest::LogBytes;
 using logtest::MaskTimes;
 using logtest::OpeningBlock;
-using logtest::ReadFileBytes;
-using logtest::TempDirectory;
 
 constexpr TARNI_DWORD kCallLines =
     ZEKO_LOGFLAG_ENTRY | ZEKO_LOGFLAG_PARAMETERS | ZEKO_LOGFLAG_EXIT;
@@ -233,7 +231,7 @@ TEST_F(LogTest, LogParametersNeedHandleZero)
     }
     EXPECT_EQ(GetNumber(ZEKO_LOG_STATUS), 0u);
     EXPECT_EQ(GetNumber(ZEKO_LOG_CONFIGURE), 0x03u);
-    EXPECT_FALSE(logtest::FileExists(dir_.File(L"Tarnivella.log")));
+    EXPECT_FALSE(FileExists(dir_.File(L"Tarnivella.log")));
 }
 
 TEST_F(LogTest, StatusTwoChangesNothing)
@@ -250,7 +248,7 @@ TEST_F(LogTest, LocationIsStoredWithoutTrailingBackslashes)
     ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow() + "\\\\\\"), 0u);
     EXPECT_EQ(GetText(ZEKO_LOG_LOCATION), dir_.Narrow());
     EXPECT_EQ(GetNumber(ZEKO_LOG_STATUS), 1u);  // a closed log is opened there
-    EXPECT_TRUE(logtest::FileExists(dir_.File(L"Tarnivella.log")));
+    EXPECT_TRUE(FileExists(dir_.File(L"Tarnivella.log")));
 }
 
 TEST_F(LogTest, EmptyLocationIsTheCurrentDirectoryOfThatMoment)
@@ -448,7 +446,7 @@ TEST_F(AttachTest, NoKeyLeavesTheLogClosed)
 {
     DWORD thread = 0;
     EXPECT_EQ(RunCalls(&thread), 0u);
-    EXPECT_FALSE(logtest::FileExists(current_.File(L"Tarnivella.log")));
+    EXPECT_FALSE(FileExists(current_.File(L"Tarnivella.log")));
 }
 
 TEST_F(AttachTest, KeyAloneOpensTheLogInTheCurrentDirectory)
@@ -466,7 +464,7 @@ TEST_F(AttachTest, PathAndFlags)
     key_.SetFlags(0xFFFFFF00 | ZEKO_LOGFLAG_ENTRY | ZEKO_LOGFLAG_EXIT);
     DWORD thread = 0;
     EXPECT_EQ(RunCalls(&thread), 1u);
-    EXPECT_FALSE(logtest::FileExists(current_.File(L"Tarnivella.log")));
+    EXPECT_FALSE(FileExists(current_.File(L"Tarnivella.log")));
     EXPECT_EQ(Content(dir_), LogBytes(OpeningBlock() +
                                           "<time> - [{tid}]  ENTRY  'CAN_GetValue'\n"
                                           "<time> - [{tid}]  EXIT  'CAN_GetValue' -   RESULT: 0x00\n"
@@ -493,7 +491,7 @@ TEST_F(AttachTest, UnusablePathLeavesTheCurrentDirectory)
         EXPECT_EQ(RunCalls(&thread), 1u);
         EXPECT_EQ(Content(current_), LogBytes(OpeningBlock() + ClosingBlock(), thread));
         DeleteFileW(current_.File(L"Tarnivella.log").c_str());
-        EXPECT_FALSE(logtest::FileExists(dir_.File(L"Tarnivella.log")));
+        EXPECT_FALSE(FileExists(dir_.File(L"Tarnivella.log")));
     }
 }
 

@@ -45,7 +45,7 @@ protected:
     {
         return dir_.File(name);
     }
-    logtest::TempDirectory dir_;
+    TempDirectory dir_;
 };
 
 TEST_F(TraceParameters, ATraceFileAppearsAndHoldsTheSentFrames)
@@ -58,15 +58,15 @@ TEST_F(TraceParameters, ATraceFileAppearsAndHoldsTheSentFrames)
     EXPECT_EQ(Traced(ZEKO_USBBUS1), 1u);
     EXPECT_EQ(Client().echo, 1u);
     // Empty until the first record.
-    ASSERT_TRUE(logtest::FileExists(TraceFile()));
-    EXPECT_EQ(logtest::ReadFileBytes(TraceFile()), "");
+    ASSERT_TRUE(FileExists(TraceFile()));
+    EXPECT_EQ(ReadFileBytes(TraceFile()), "");
     EXPECT_EQ(params::Set(ZEKO_USBBUS1, ZEKO_TRACE_STATUS, 1), 0u);  // on already
 
     SendAndReadEcho(ZEKO_USBBUS1, 0x123);
     ASSERT_EQ(params::Set(ZEKO_USBBUS1, ZEKO_TRACE_STATUS, 0), 0u);
     EXPECT_EQ(Traced(ZEKO_USBBUS1), 0u);
     EXPECT_EQ(Client().echo, 0u);
-    const std::string trace = logtest::ReadFileBytes(TraceFile());
+    const std::string trace = ReadFileBytes(TraceFile());
     EXPECT_NE(trace.find(";$FILEVERSION=1.1\r\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("0123"), std::string::npos) << trace;
     EXPECT_NE(trace.find("11 22"), std::string::npos) << trace;
@@ -84,11 +84,11 @@ TEST_F(TraceParameters, AnExistingFileNeedsOverwrite)
     }
     EXPECT_EQ(params::Set(ZEKO_USBBUS1, ZEKO_TRACE_STATUS, 1), ZEKO_ERROR_NOT_ALLOWED);
     EXPECT_EQ(Traced(ZEKO_USBBUS1), 0u);
-    EXPECT_EQ(logtest::ReadFileBytes(TraceFile()), "old");
+    EXPECT_EQ(ReadFileBytes(TraceFile()), "old");
 
     ASSERT_EQ(params::Set(ZEKO_USBBUS1, ZEKO_TRACE_CONFIGURE, ZEKO_TRACEFLAG_OVERWRITE), 0u);
     ASSERT_EQ(params::Set(ZEKO_USBBUS1, ZEKO_TRACE_STATUS, 1), 0u);
-    EXPECT_EQ(logtest::ReadFileBytes(TraceFile()), "");
+    EXPECT_EQ(ReadFileBytes(TraceFile()), "");
 }
 
 TEST_F(TraceParameters, TheDriverRefusesTheEcho)
@@ -99,7 +99,7 @@ TEST_F(TraceParameters, TheDriverRefusesTheEcho)
                      sizeof(refusal));
     EXPECT_EQ(params::Set(ZEKO_USBBUS1, ZEKO_TRACE_STATUS, 1), ZEKO_ERROR_NOT_ALLOWED);
     EXPECT_EQ(Traced(ZEKO_USBBUS1), 0u);
-    EXPECT_FALSE(logtest::FileExists(TraceFile()));
+    EXPECT_FALSE(FileExists(TraceFile()));
 }
 
 TEST_F(TraceParameters, EchoFramesThatTheApplicationAllowedStayOn)
@@ -137,7 +137,7 @@ TEST_F(TraceParameters, SizeAndConfigurationOnlyWhileNotTracing)
     EXPECT_EQ(params::Get(ZEKO_USBBUS1, ZEKO_TRACE_SIZE).value, 100u);
     EXPECT_EQ(params::Get(ZEKO_USBBUS1, ZEKO_TRACE_CONFIGURE).value, 0u);
     // The directory may change at any time.
-    logtest::TempDirectory other;
+    TempDirectory other;
     EXPECT_EQ(params::SetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION, other.Narrow()), 0u);
     EXPECT_EQ(params::GetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION).text, other.Narrow());
     ASSERT_EQ(params::Set(ZEKO_USBBUS1, ZEKO_TRACE_STATUS, 0), 0u);
@@ -187,7 +187,7 @@ TEST_F(TraceParameters, ATraceThatReachedItsLimitReadsOff)
         Sleep(50);
     EXPECT_EQ(Traced(ZEKO_USBBUS2), 0u);
 
-    const std::string trace = logtest::ReadFileBytes(dir_.File(L"ZEKO_USBBUS2_1.trc"));
+    const std::string trace = ReadFileBytes(dir_.File(L"ZEKO_USBBUS2_1.trc"));
     EXPECT_NE(trace.find(";$FILEVERSION=2.0\r\n"), std::string::npos);
     size_t lines = 0;
     for (char c : trace)
@@ -195,7 +195,7 @@ TEST_F(TraceParameters, ATraceThatReachedItsLimitReadsOff)
     // Characters are counted with one line feed per line; the file has CR LF.
     EXPECT_LE(trace.size() - lines, 1048576u);
     EXPECT_GT(trace.size() - lines, 1048576u - 400);
-    EXPECT_FALSE(logtest::FileExists(dir_.File(L"ZEKO_USBBUS2_2.trc")));
+    EXPECT_FALSE(FileExists(dir_.File(L"ZEKO_USBBUS2_2.trc")));
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ protected:
     // The text of the last PARAMETERS line written.
     std::string LastText() const
     {
-        std::string bytes = logtest::ReadFileBytes(dir_.File(L"Tarnivella.log"));
+        std::string bytes = ReadFileBytes(dir_.File(L"Tarnivella.log"));
         const std::string marker = ": ";
         size_t line = bytes.rfind("PARAMETERS of ");
         if (line == std::string::npos)
@@ -275,7 +275,7 @@ protected:
         size_t start = bytes.find(marker, line) + marker.size();
         return bytes.substr(start, bytes.find("\r\n", start) - start);
     }
-    logtest::TempDirectory dir_;
+    TempDirectory dir_;
 };
 
 std::string Hex8(const void *p)
@@ -362,7 +362,7 @@ TEST_F(ParameterTextTest, NullTextBufferIsTheEmptyText)
     EXPECT_EQ(CAN_SetValue(0, ZEKO_LOG_TEXT, nullptr, 100), 0u);
     EXPECT_EQ(LastText(),
               "Channel: 0x00, Parameter: ZEKO_LOG_TEXT (12), Buffer: 0x00000000 [], BufferLength: 100");
-    std::string bytes = logtest::ReadFileBytes(dir_.File(L"Tarnivella.log"));
+    std::string bytes = ReadFileBytes(dir_.File(L"Tarnivella.log"));
     EXPECT_NE(bytes.find("  USER  ''\r\n"), std::string::npos);
 }
 

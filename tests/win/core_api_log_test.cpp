@@ -13,7 +13,6 @@ namespace {
 
 using logtest::LogBytes;
 using logtest::MaskTimes;
-using logtest::ReadFileBytes;
 
 // The log of g_api open in a fresh directory, every flag off; what the
 // test writes follows the opening block.
@@ -31,7 +30,7 @@ protected:
     {
         return MaskTimes(ReadFileBytes(dir_.File(L"Tarnivella.log")).substr(opening_));
     }
-    logtest::TempDirectory dir_;
+    TempDirectory dir_;
     size_t opening_ = 0;
 };
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+
 constexpr DWORD kUnloaded = 0x10000;
 constexpr DWORD kExited = 0x40000;
 // Wine 8 sometimes fails an assertion of its own (server_get_unix_fd) in the

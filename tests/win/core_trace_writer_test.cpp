@@ -22,6 +22,7 @@
 
 namespace {
 
+
 constexpr ChannelHandle kUsb1 = 0x51;
 constexpr char kDriverVersion[] = "zeko_usb 4.3.1.205\nsimulated\n";
 
@@ -95,7 +96,7 @@ protected:
         return writer;
     }
 
-    std::wstring Segment(uint32_t n) const { return dir_.File(FormatWide(L"ZEKO_USBBUS1_%u.trc", n)); }
+    std::wstring Segment(uint32_t n) const { return dir_.File(FormatWide(L"ZEKO_USBBUS1_%u.trc", n).c_str()); }
 
     // The exact characters of a version 1.1 header in segment n.
     size_t HeaderV1Characters(uint32_t n) const
@@ -253,7 +254,7 @@ TEST_F(TraceWriterTest, SegmentsEachKeepTheLimit)
         std::vector<uint32_t> all;
         std::vector<std::wstring> previous;
         for (uint32_t s = 1;; ++s) {
-            std::wstring path = dir.File(FormatWide(L"ZEKO_USBBUS1_%u.trc", s));
+            std::wstring path = dir.File(FormatWide(L"ZEKO_USBBUS1_%u.trc", s).c_str());
             if (!FileExists(path))
                 break;
             SCOPED_TRACE(s);

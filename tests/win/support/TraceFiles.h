@@ -1,6 +1,6 @@
-// TraceFiles.h - trace files as the tests read them: a directory of their
-// own, the lines of a file and the record lines of version 1.1. Free of
-// the test framework, so that helper processes check files too.
+// TraceFiles.h - trace files as the tests read them: the lines of a file
+// and the record lines of version 1.1. Free of the test framework, so that
+// helper processes check files too. Directories and bytes: LogFiles.h.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "TempDirectory.h"
-
 
 // True when nobody else holds the file open.
 bool FileIsClosed(const std::wstring &path);
