@@ -32,13 +32,25 @@ constexpr size_t kLineSize = 1024;
 const wchar_t kDebuggerPrefix[] = L"Mirvane - ";
 constexpr size_t kDebuggerPrefixLength = sizeof(kDebuggerPrefix) / sizeof(wchar_t) - 1;
 
-// The UTF-8 form of text in a buffer of `size` bytes; false when it cannot
-// be converted or does not fit.
+// The UTF-8 form of `length` wide characters, zero-terminated, in a buffer
+// of `size` bytes; false when they cannot be converted or do not fit.
+bool ToUtf8(const wchar_t *text, size_t length, char *out, size_t size)
+{
+    if (size == 0)
+        return false;
+    int converted = length == 0 ? 0
+                                : WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text,
+                                                      static_cast<int>(length), out,
+                                                      static_cast<int>(size - 1), nullptr, nullptr);
+    if (length != 0 && converted <= 0)
+        return false;
+    out[converted] = '\0';
+    return true;
+}
+
 bool ToUtf8(const std::wstring &text, char *out, size_t size)
 {
-    int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.c_str(), -1, out,
-                                     static_cast<int>(size), nullptr, nullptr);
-    return length > 0;
+    return ToUtf8(text.c_str(), text.size(), out, size);
 }
 
 // The file name of the process's image; empty when it cannot be read or
@@ -273,7 +285,7 @@ void DebugLogLeave(DeviceType d, const char *name, ResultCode r)
                           message[length - 1] == L' '))
         --length;
     char utf8[768];
-    if (length > 0 && ToUtf8(std::wstring(message, length), utf8, sizeof(utf8)))
+    if (length > 0 && ToUtf8(message, length, utf8, sizeof(utf8)))
         DebugLogPrintf(d, "%s -Leave  ERROR, result=%.8Xh=%s", name, r, utf8);
     else
         DebugLogPrintf(d, "%s -Leave  ERROR, result=%.8Xh", name, r);

@@ -25,6 +25,21 @@ void LeaveLine(DeviceType d, const char *name, ResultCode result)
         DebugLogLeave(d, name, result);
 }
 
+// The handle that a registration or connection answers: on result 0 it
+// reaches the caller (when asked for) and the "-Leave" line.
+void LeaveWithHandle(DeviceType d, const char *name, ResultCode result, uint8_t handle,
+                     uint8_t *out, const char *okFormat)
+{
+    if (result != ZEKO_ERROR_OK) {
+        LeaveLine(d, name, result);
+        return;
+    }
+    if (out)
+        *out = handle;
+    if (DebugLogLevel >= 2)
+        DebugLogPrintf(d, okFormat, static_cast<unsigned>(handle));
+}
+
 // The status-only operations on one handle byte.
 ResultCode HandleOperation(DeviceType d, uint32_t function, const char *name,
                            const char *enterFormat, uint8_t handle)
@@ -142,15 +157,8 @@ ResultCode ZEKO_RegisterClient(DeviceType d, const char *clientName, int32_t wnd
     ZekoRegisterClientReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_REGISTER_CLIENT, &request, sizeof(request), &reply, sizeof(reply));
-    if (result == ZEKO_ERROR_OK) {
-        if (client)
-            *client = reply.client;
-        if (DebugLogLevel >= 2)
-            DebugLogPrintf(d, "ZEKO_RegisterClient -Leave  OK, client=%u",
-                           static_cast<unsigned>(reply.client));
-    } else {
-        LeaveLine(d, name, result);
-    }
+    LeaveWithHandle(d, name, result, reply.client, client,
+                    "ZEKO_RegisterClient -Leave  OK, client=%u");
     return result;
 }
 
@@ -171,15 +179,7 @@ ResultCode ZEKO_ConnectToNet(DeviceType d, uint8_t client, const char *netName, 
     ZekoConnectToNetReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_CONNECT_TO_NET, &request, sizeof(request), &reply, sizeof(reply));
-    if (result == ZEKO_ERROR_OK) {
-        if (net)
-            *net = reply.net;
-        if (DebugLogLevel >= 2)
-            DebugLogPrintf(d, "ZEKO_ConnectToNet -Leave  OK, net=%u",
-                           static_cast<unsigned>(reply.net));
-    } else {
-        LeaveLine(d, name, result);
-    }
+    LeaveWithHandle(d, name, result, reply.net, net, "ZEKO_ConnectToNet -Leave  OK, net=%u");
     return result;
 }
 

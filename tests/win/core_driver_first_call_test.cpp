@@ -6,6 +6,8 @@
 // driver mutex while it runs.
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -188,6 +190,50 @@ TEST_F(FirstCall, ReadsTheSettings)
         expectedDebugger.insert(expectedDebugger.end(), run.begin(), run.end());
         EXPECT_EQ(debugger, expectedDebugger);
     }
+}
+
+// ---------------------------------------------------------------------------
+// One directory for two processes
+
+TEST_F(FirstCall, TheFirstProcessKeepsTheFileAndTheSecondLogsToTheDebuggerOnly)
+{
+    TempDirectory dir(L"shared");
+    const std::string path = dir.Utf8();
+    TestEvent held, release;
+    ChildProcess first;
+    ASSERT_TRUE(first.Start(L"core_driver_probe.exe", L"log-to \"" + dir.path() + L"\" " +
+                                                          held.name() + L" " + release.name()));
+    ASSERT_TRUE(held.WaitWhile(first));
+
+    DebuggedChildResult second =
+        RunChildDebugged(Probe(), L"log-to \"" + dir.path() + L"\"");
+    release.Set();
+    ASSERT_EQ(first.Wait().value_or(0xFFFFFFFF), 0u);
+    ASSERT_EQ(second.exitCode, 0u) << second.output;
+    EXPECT_EQ(OutputValues(second.output, "setLevel"), std::vector<std::string>{"0"});
+    EXPECT_EQ(OutputValues(second.output, "setPath"), std::vector<std::string>{"8000"})
+        << "the file is the first process's";
+
+    // The second process's lines reach its debugger, and only there.
+    const unsigned long secondPid = std::stoul(OutputValues(second.output, "pid").at(0));
+    std::vector<std::string> debugger = ExpectedStartBanner(1, secondPid, "core_driver_probe.exe");
+    debugger.push_back(Masked("zeko_usb: ZEKO_SetParam"));
+    debugger.push_back("Cannot open Debug Log file " + path + "\\Mirvane.log, error = " +
+                       std::strerror(EACCES));
+    debugger.push_back(Masked("zeko_usb: Device opened"));
+    debugger.push_back(Masked("zeko_usb: ZEKO_Status"));
+    EXPECT_EQ(DebuggerLines(second.debugOutput), debugger);
+
+    std::vector<std::string> lines = ReadLogLines(dir.File(L"Mirvane.log"));
+    ASSERT_FALSE(lines.empty());
+    const std::string processLine = lines.size() > 2 ? lines[2] : "";
+    const std::string pidText = processLine.substr(processLine.find('=') + 1);
+    const unsigned long firstPid = std::stoul(pidText);
+    EXPECT_NE(firstPid, secondPid);
+    std::vector<std::string> file = ExpectedStartBanner(1, firstPid, "core_driver_probe.exe");
+    file.push_back(Masked("zeko_usb: Device opened"));
+    file.push_back(Masked("zeko_usb: ZEKO_Status"));
+    EXPECT_EQ(lines, file);
 }
 
 // ---------------------------------------------------------------------------

@@ -233,6 +233,58 @@ TEST_F(DriverReplies, GetParameterCopiesByKindAndLength)
     }
 }
 
+// Each parameter number by its kind, on both sides, with the numbers around
+// every text number and range: a text arrives as a text, a block as bytes,
+// anything else as the u32 at +4.
+enum class Kind { Number, Text, Block };
+
+struct KindCase {
+    uint16_t param;
+    Kind kind;
+};
+
+const KindCase kKindCases[] = {
+    {2, Kind::Number},    {3, Kind::Text},      {4, Kind::Number},    {19, Kind::Number},
+    {20, Kind::Block},    {21, Kind::Number},   {22, Kind::Block},    {23, Kind::Number},
+    {30, Kind::Number},   {31, Kind::Text},     {32, Kind::Number},   {56, Kind::Number},
+    {57, Kind::Text},     {58, Kind::Number},   {96, Kind::Number},   {97, Kind::Text},
+    {98, Kind::Number},   {127, Kind::Number},  {128, Kind::Text},    {129, Kind::Number},
+    {130, Kind::Text},    {131, Kind::Number},  {137, Kind::Number},  {138, Kind::Text},
+    {139, Kind::Text},    {140, Kind::Text},    {141, Kind::Text},    {142, Kind::Number},
+    {4111, Kind::Number}, {4112, Kind::Text},   {4116, Kind::Text},   {4121, Kind::Text},
+    {4122, Kind::Number}, {0x8000, Kind::Number},
+};
+
+TEST_F(DriverReplies, EveryParameterNumberTravelsByItsKind)
+{
+    const char text[] = "txt";
+    const uint64_t pointer = reinterpret_cast<uintptr_t>(text);
+    for (const KindCase &c : kKindCases) {
+        SCOPED_TRACE(c.param);
+        std::vector<uint8_t> buffer = Filled(8);
+        Script(ZEKO_FN_GET_CLIENT_PARAM, WireBytes(268).u32(4, 0x44332211).text(8, "abcdefgh"));
+        ASSERT_EQ(ZEKO_GetClientParam(kUsb, 1, c.param, buffer.data(), 4), 0u);
+        const std::vector<uint8_t> got(buffer.begin(), buffer.begin() + 5);
+        const std::vector<uint8_t> want =
+            c.kind == Kind::Text    ? std::vector<uint8_t>{'a', 'b', 'c', 0, kFill}
+            : c.kind == Kind::Block ? std::vector<uint8_t>{'a', 'b', 'c', 'd', kFill}
+                                    : std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, kFill};
+        EXPECT_EQ(got, want) << "get";
+
+        // The set side (whatever the driver answers): blocks travel as numbers.
+        ZEKO_SetDriverParam(kUsb, c.param, pointer);
+        const SimCapturedRequest sent = sim::LastRequest(kUsb, ZEKO_FN_SET_DRIVER_PARAM);
+        WireBytes request(268);
+        request.u16(0, c.param);
+        if (c.kind == Kind::Text)
+            request.text(8, text);
+        else
+            request.u32(4, static_cast<uint32_t>(pointer));
+        EXPECT_EQ(std::vector<uint8_t>(sent.data, sent.data + sent.captured), request.bytes())
+            << "set";
+    }
+}
+
 TEST_F(DriverReplies, GetParameterWritesNothingOnAnError)
 {
     for (Op op : {Op::Hw, Op::Net, Op::Client, Op::Driver}) {

@@ -3,9 +3,6 @@
 // log's message lines, counted by the program's own operator new.
 #include <windows.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,30 +13,8 @@
 #include "api/DriverRecordConversion.h"
 #include "driverclient/DriverClient.h"
 #include "logtrace/MessageText.h"
+#include "support/CountedAllocations.h"
 #include "support/SimModelControl.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-
-void *Allocate(size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void *operator new(size_t size) { return Allocate(size); }
-void *operator new[](size_t size) { return Allocate(size); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-void operator delete[](void *p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -111,12 +86,11 @@ TEST_F(FramesAllocTest, ReadingAndWritingAllocateNothing)
         EXPECT_EQ(status, ZEKO_ERROR_QRCVEMPTY);
     };
     round();  // the first extended request makes the driver client's buffer
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < 50; ++i)
-        round();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(AllocationsOf([&] {
+                  for (int i = 0; i < 50; ++i)
+                      round();
+              }),
+              0);
 }
 
 }  // namespace

@@ -11,7 +11,11 @@
 //   core_driver_probe hold-mutex         takes the driver mutex and ends holding it
 //   core_driver_probe hold-mutex-until LOCKED RELEASE
 //                                        takes it, signals LOCKED, waits for RELEASE
-//   core_driver_probe log-to DIR         level 1, then the directory DIR
+//   core_driver_probe log-to DIR [HELD RELEASE]
+//                                        level 1, then the directory DIR, one
+//                                        ZEKO_Status; then signals HELD and,
+//                                        its log file still open, waits for
+//                                        RELEASE
 #include <windows.h>
 
 #include <cstdio>
@@ -19,6 +23,7 @@
 #include <cstring>
 #include <string>
 
+#include "ChildProcess.h"
 #include "driverclient/DebugLog.h"
 #include "driverclient/DriverClient.h"
 
@@ -105,6 +110,13 @@ int main(int argc, char **argv)
         std::snprintf(path.value, sizeof(path.value), "%s", argv[2]);
         Print("setPath", ZEKO_SetParam(usb, &path));
         Print("status", ZEKO_Status(usb, 1));
+        std::fflush(stdout);
+        if (argc >= 5) {
+            const std::string held = argv[3], release = argv[4];
+            if (!SignalNamedEvent(std::wstring(held.begin(), held.end())) ||
+                !WaitNamedEvent(std::wstring(release.begin(), release.end()), 30000))
+                return 3;
+        }
     } else {
         return 2;
     }
