@@ -79,13 +79,18 @@ TEST_F(ExportGuards, OuterGuardWritesTheExceptionLineInsteadOfTheExitLine)
 TEST(TerminateHandler, LogsAndEndsTheProcessWithMinusOne)
 {
     TempDirectory dir(L"terminate");
-    ChildProcess child;
-    ASSERT_TRUE(child.Start(L"core_terminate_probe.exe", L"\"" + dir.path() + L"\""));
-    EXPECT_EQ(child.Wait().value_or(0), 0xFFFFFFFFu);
-    std::string log = ReadFileBytes(dir.File(L"Tarnivella.log"));
-    EXPECT_NE(log.find("]  EXCEPTION  0 (0x0) in term_func was called by terminate.: "),
-              std::string::npos)
-        << log;
+    DWORD thread = 0;
+    EXPECT_EQ(logtest::RunHelper(L"core_terminate_probe", L"\"" + dir.path() + L"\"",
+                                 {nullptr, &thread}),
+              0xFFFFFFFFu);
+    // Whatever the flags: the code 0 in decimal and hexadecimal, the
+    // system's text with its own line end, and the format's final blank.
+    EXPECT_EQ(logtest::MaskTimes(ReadFileBytes(dir.File(L"Tarnivella.log"))),
+              logtest::LogBytes(logtest::OpeningBlock() +
+                                    "<time> - [{tid}]  EXCEPTION  0 (0x0) in term_func was called "
+                                    "by terminate.: " +
+                                    logtest::SystemText(0) + " \n",
+                                thread));
 }
 
 }  // namespace

@@ -350,18 +350,7 @@ TEST_F(LogTest, NullNumberBufferEndsInTheExceptionLine)
     size_t at = content.find(marker);
     ASSERT_NE(at, std::string::npos) << content;
     DWORD code = std::stoul(content.substr(at + marker.size()));
-    wchar_t *message = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, LANG_USER_DEFAULT,
-                             reinterpret_cast<wchar_t *>(&message), 0, nullptr);
-    std::string text;  // UTF-8 for the golden text
-    for (DWORD i = 0; i < n; ++i) {
-        char utf8[4];
-        int bytes = WideCharToMultiByte(CP_UTF8, 0, message + i, 1, utf8, 4, nullptr, nullptr);
-        text.append(utf8, static_cast<size_t>(bytes));
-    }
-    LocalFree(message);
+    const std::string text = logtest::SystemText(code);
     char exception[96];
     snprintf(exception, sizeof(exception), "  EXCEPTION  %ld (0x%lX) in CAN_SetValue: ",
              static_cast<long>(code), code);

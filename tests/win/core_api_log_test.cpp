@@ -13,6 +13,7 @@ namespace {
 
 using logtest::LogBytes;
 using logtest::MaskTimes;
+using logtest::SystemText;
 
 // The log of g_api open in a fresh directory, every flag off; what the
 // test writes follows the opening block.
@@ -48,24 +49,6 @@ TEST_F(ApiLogTest, BannerFramesTheTextWithHyphens)
     EXPECT_EQ(ReadFileBytes(dir_.File(L"Tarnivella.log")), closed);
 }
 
-std::string SystemText(DWORD code)
-{
-    wchar_t *message = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, LANG_USER_DEFAULT,
-                             reinterpret_cast<wchar_t *>(&message), 0, nullptr);
-    std::string text;
-    for (DWORD i = 0; i < n; ++i) {
-        char utf8[4];
-        int bytes = WideCharToMultiByte(CP_UTF8, 0, message + i, 1, utf8, 4, nullptr, nullptr);
-        text.append(utf8, static_cast<size_t>(bytes));
-    }
-    if (message)
-        LocalFree(message);
-    return text;
-}
-
 // Whatever the flags: the code in signed decimal and in hexadecimal, the
 // system's text (empty when it has none) and the format's final blank.
 TEST_F(ApiLogTest, ExceptionLineOfAnyCode)
@@ -87,23 +70,6 @@ TEST_F(ApiLogTest, ExceptionLineOfAnyCode)
                     SystemText(c.code) + " \n";
     }
     EXPECT_EQ(Written(), LogBytes(expected, GetCurrentThreadId()));
-}
-
-// The terminate handler that attach installs: an EXCEPTION line whatever
-// the flags, then the process ends with exit code -1.
-TEST(TerminateHandler, WritesAnExceptionLineAndEndsTheProcess)
-{
-    logtest::TempDirectory dir;
-    DWORD thread = 0;
-    EXPECT_EQ(logtest::RunHelper(L"core_terminate", L"log=" + dir.path(), {nullptr, &thread}),
-              0xFFFFFFFFu);
-    const std::string content = MaskTimes(ReadFileBytes(dir.File(L"Tarnivella.log")));
-    const std::string opening = LogBytes(logtest::OpeningBlock(), thread);
-    ASSERT_EQ(content.compare(0, opening.size(), opening), 0) << content;
-    EXPECT_EQ(content.substr(opening.size()),
-              LogBytes("<time> - [{tid}]  EXCEPTION  0 (0x0) in term_func was called by terminate.: " +
-                           SystemText(0) + " \n",
-                       thread));
 }
 
 TEST_F(ApiLogTest, FlagsGateTheirLinesOnly)

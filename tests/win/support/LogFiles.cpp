@@ -36,6 +36,24 @@ std::string MaskTimes(const std::string &bytes)
     return std::regex_replace(bytes, stamp, "<time> - ");
 }
 
+std::string SystemText(DWORD code)
+{
+    wchar_t *message = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, LANG_USER_DEFAULT,
+                             reinterpret_cast<wchar_t *>(&message), 0, nullptr);
+    std::string text(n * 3, '\0');
+    int bytes = n == 0 ? 0
+                       : WideCharToMultiByte(CP_UTF8, 0, message, static_cast<int>(n),
+                                             text.data(), static_cast<int>(text.size()), nullptr,
+                                             nullptr);
+    text.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
+    if (message)
+        LocalFree(message);
+    return text;
+}
+
 std::string LibraryVersion()
 {
     // By its bare name, as the library reads it: the loaded module, else the

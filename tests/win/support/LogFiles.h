@@ -25,6 +25,11 @@ std::string MaskTimes(const std::string &bytes);
 // id in four digits at least, "{version}" the library's file version.
 std::string LogBytes(const std::string &utf8, DWORD threadId);
 
+// The system's message text of an error code as an EXCEPTION line carries
+// it (its own line end included), in UTF-8 as the golden texts are; empty
+// when the system has none.
+std::string SystemText(DWORD code);
+
 // The file version text of Tarnivella.dll, read from its version resource.
 std::string LibraryVersion();
 
