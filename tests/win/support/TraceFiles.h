@@ -1,6 +1,6 @@
 // TraceFiles.h - trace files as the tests read them: the lines of a file
 // and the record lines of version 1.1. Free of the test framework, so that
-// helper processes check files too. Directories and bytes: LogFiles.h.
+// helper processes check files too. Directories and bytes: TempDirectory.h.
 #pragma once
 
 #include <cstdint>
