@@ -133,14 +133,9 @@ private:
 // 0x4000000 for one that this or another process uses, else 0.
 ResultCode TestAvailability(DeviceType deviceType, uint8_t index)
 {
-    switch (TestChannelAvailability(CollectInstanceUsage().mask, deviceType, index)) {
-    case kChannelInvalid:
-        return ZEKO_ERROR_ILLCLIENT;
-    case kChannelInUse:
-        return ZEKO_ERROR_NOT_INITIALIZED;
-    default:
-        break;
-    }
+    if (ResultCode refused = TestChannelUsage(deviceType, index, ZEKO_ERROR_NOT_INITIALIZED);
+        refused != ZEKO_ERROR_OK)
+        return refused;
     // A process without a usage record knows its own channels by its list.
     return g_api.FindChannel(static_cast<ChannelHandle>(deviceType << 8 | index))
                ? ZEKO_ERROR_NOT_INITIALIZED

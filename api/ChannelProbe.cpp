@@ -120,14 +120,9 @@ ResultCode ProbeChannelFeatures(ChannelHandle handle, uint32_t &features)
     const DeviceType type = HandleDeviceType(handle);
     const uint8_t index = HandleIndex(handle);
 
-    switch (TestChannelAvailability(CollectInstanceUsage().mask, type, index)) {
-    case kChannelInvalid:
-        return ZEKO_ERROR_ILLCLIENT;
-    case kChannelInUse:
-        return ZEKO_ERROR_NOT_INITIALIZED;
-    default:
-        break;
-    }
+    if (ResultCode refused = TestChannelUsage(type, index, ZEKO_ERROR_NOT_INITIALIZED);
+        refused != ZEKO_ERROR_OK)
+        return refused;
     if (type == ZEKO_ISA || type == ZEKO_DNG) {
         features = 0;
         return ZEKO_ERROR_NOT_ALLOWED;

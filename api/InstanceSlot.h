@@ -68,6 +68,10 @@ bool ClearTypeFlag(DeviceType deviceType);
 // The union of all live instances' records, this one included, and the
 // drivers' client tags.
 ChannelUsageRecord CollectInstanceUsage();
+// The machine-wide usage test of one channel as a result code: 0x1C00 for a
+// handle that names no channel, `inUse` for a channel that an instance or a
+// client tag names, 0 for a free one.
+ResultCode TestChannelUsage(DeviceType deviceType, uint8_t index, ResultCode inUse);
 // Adds the client tags of every driver that has channels to `record`.
 void MergeDriverSlots(ChannelUsageRecord &record);
 // The union of the records of every live instance but this one, without

@@ -80,3 +80,15 @@ ChannelUsageRecord CollectOtherInstanceRecords()
     AddLiveInstanceRecords(merged, own ? own->instanceNumber : 0);
     return merged;
 }
+
+ResultCode TestChannelUsage(DeviceType deviceType, uint8_t index, ResultCode inUse)
+{
+    switch (TestChannelAvailability(CollectInstanceUsage().mask, deviceType, index)) {
+    case kChannelInvalid:
+        return ZEKO_ERROR_ILLCLIENT;
+    case kChannelInUse:
+        return inUse;
+    default:
+        return ZEKO_ERROR_OK;
+    }
+}

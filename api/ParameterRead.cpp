@@ -82,16 +82,12 @@ ParameterRead ReadOtherChannel(const ParameterInfo &info, ChannelHandle handle)
 
     const DeviceType type = HandleDeviceType(handle);
     const uint8_t index = HandleIndex(handle);
-    const ChannelUsageRecord usage = CollectInstanceUsage();
-    switch (TestChannelAvailability(usage.mask, type, index)) {
-    case kChannelInvalid:
-        return Answer(ZEKO_ERROR_ILLCLIENT);
-    case kChannelFree:
-        break;
-    default:
-        return Answer(info.readScope == ReadScope::OwnElsePreset ? ZEKO_ERROR_HWINUSE
-                                                                 : ZEKO_ERROR_NOT_INITIALIZED);
-    }
+    if (ResultCode refused = TestChannelUsage(type, index,
+                                              info.readScope == ReadScope::OwnElsePreset
+                                                  ? ZEKO_ERROR_HWINUSE
+                                                  : ZEKO_ERROR_NOT_INITIALIZED);
+        refused != ZEKO_ERROR_OK)
+        return Answer(refused);
 
     switch (info.readScope) {
     case ReadScope::OwnElsePreset:

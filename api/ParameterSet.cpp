@@ -84,14 +84,9 @@ ResultCode SetPreset(Preset preset, ChannelHandle handle, bool on)
 {
     const DeviceType type = HandleDeviceType(handle);
     const uint8_t index = HandleIndex(handle);
-    switch (TestChannelAvailability(CollectInstanceUsage().mask, type, index)) {
-    case kChannelInvalid:
-        return ZEKO_ERROR_ILLCLIENT;
-    case kChannelInUse:
-        return ZEKO_ERROR_HWINUSE;
-    default:
-        break;
-    }
+    if (ResultCode refused = TestChannelUsage(type, index, ZEKO_ERROR_HWINUSE);
+        refused != ZEKO_ERROR_OK)
+        return refused;
     if (on)
         PresetMask(preset).Set(type, index);
     else

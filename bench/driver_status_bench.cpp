@@ -15,35 +15,7 @@
 
 #include "driverclient/DriverClient.h"
 
-namespace {
-
-double TicksToMicroseconds(LONGLONG ticks)
-{
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    return ticks * 1e6 / frequency;
-}
-
-template <class F>
-LONGLONG Time(F &&call)
-{
-    LARGE_INTEGER start, end;
-    QueryPerformanceCounter(&start);
-    call();
-    QueryPerformanceCounter(&end);
-    return end.QuadPart - start.QuadPart;
-}
-
-double Median(std::vector<LONGLONG> samples)
-{
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    return TicksToMicroseconds(samples[samples.size() / 2]);
-}
-
-}  // namespace
+#include "bench/BenchTiming.h"
 
 int main(int argc, char **argv)
 {
