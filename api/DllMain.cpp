@@ -8,7 +8,9 @@
 //    waits for, and parks in a wait; detach terminates it there and waits
 //    for its end, so that no instruction of this module can run after the
 //    unmap. (A thread ended on its way into ExitThread's wait for the
-//    loader lock leaves Wine's wait queue locked for good.)
+//    loader lock leaves Wine's wait queue locked for good.) A worker that
+//    ended by itself parks too, until a stop outside detach lets it go, so
+//    that it never runs this module's code into its exit during an unload.
 //  - while the process ends (reserved not null) the other threads are
 //    being ended: nothing is waited for; the detaching thread writes what
 //    is still queued and closes the trace file itself, but only when the

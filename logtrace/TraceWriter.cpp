@@ -125,6 +125,7 @@ TraceWriter::TraceWriter(const std::wstring &directory)
     SetLocation(directory);
     startEvent_.reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     finishedEvent_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    leaveEvent_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     file_.SetPath(BuildFileName());
 }
 
@@ -249,12 +250,11 @@ bool TraceWriter::SetStatus(bool on)
 bool TraceWriter::StartThread()
 {
     // A stop at unload cannot do without the worker's signal.
-    if (!startEvent_ || !finishedEvent_)
+    if (!startEvent_ || !finishedEvent_ || !leaveEvent_)
         return false;
     stopRequested_ = 0;
-    parkAtEnd_ = 0;
-    workerEnd_ = kWorkerWorks;
     ResetEvent(finishedEvent_.get());
+    ResetEvent(leaveEvent_.get());
     worker_.reset(CreateThread(nullptr, 0, ThreadEntry, this, 0, nullptr));
     return worker_.valid();
 }
@@ -268,24 +268,22 @@ void TraceWriter::StopThread()
     switch (g_api.detachKind) {
     case DetachKind::None:
         stopRequested_ = 1;
+        WaitForSingleObject(finishedEvent_.get(), INFINITE);
+        SetEvent(leaveEvent_.get());
         WaitForSingleObject(worker_.get(), INFINITE);
         break;
     case DetachKind::Unloading:
         // The worker can empty its queue, close its file and signal, but
-        // not finish its exit. Told so, it parks in a wait after the signal,
-        // holding nothing, and is ended there and waited for, so that no
-        // instruction of this module runs after the unmap. Ended while it
-        // enters a wait for the loader lock, Wine's wait queue keeps a lock
-        // of the dead thread and the next wake spins for ever. A worker
-        // that had ended by itself is already inside its exit, past this
-        // module's code; it finishes once the loader lock is free.
-        parkAtEnd_ = 1;
+        // not finish its exit. It waits after its signal, holding nothing,
+        // and is ended there and waited for, so that no instruction of this
+        // module runs after the unmap. Ended while it enters a wait for the
+        // loader lock, Wine's wait queue keeps a lock of the dead thread and
+        // the next wake spins for ever: so it is never let go here, not even
+        // when it has ended by itself.
         stopRequested_ = 1;
         WaitForSingleObject(finishedEvent_.get(), INFINITE);
-        if (workerEnd_ == kWorkerParks) {
-            TerminateThread(worker_.get(), 0);
-            WaitForSingleObject(worker_.get(), INFINITE);
-        }
+        TerminateThread(worker_.get(), 0);
+        WaitForSingleObject(worker_.get(), INFINITE);
         break;
     case DetachKind::ProcessEnding:
         // The other threads are being ended; waiting for the worker hangs.
@@ -317,15 +315,12 @@ DWORD WINAPI TraceWriter::ThreadEntry(void *writer)
 {
     TraceWriter *self = static_cast<TraceWriter *>(writer);
     self->ThreadProc();
-    // The way out is told before the signal: after it the writer may be gone.
-    const bool park = self->parkAtEnd_ != 0;
-    self->workerEnd_ = park ? kWorkerParks : kWorkerExits;
+    // Also a worker that ended by itself leaves only when a stop outside
+    // detach lets it go: it would otherwise race an unload to its exit
+    // through this module's code.
     SetEvent(self->finishedEvent_.get());
-    if (park) {
-        for (;;)
-            Sleep(INFINITE);
-    }
-    ExitThread(0);
+    WaitForSingleObject(self->leaveEvent_.get(), INFINITE);
+    return 0;
 }
 
 void TraceWriter::ThreadProc()

@@ -131,6 +131,7 @@ private:
 
     UniqueHandle startEvent_;
     UniqueHandle finishedEvent_;  // set by the worker once its file is closed
+    UniqueHandle leaveEvent_;     // lets a finished worker end its thread
     UniqueHandle worker_;
     // The worker's own will to go on: it clears it at the limit, at a failed
     // open of a segment or a failed header, and a segment that opens sets it.
@@ -138,10 +139,6 @@ private:
     // A stop asked by the API thread: the worker empties its queue and ends.
     // Apart from running so that a segment opened while stopping cannot undo it.
     std::atomic<uint8_t> stopRequested_{0};
-    // A stop at unload: the worker is to wait, after its signal, to be ended.
-    std::atomic<uint8_t> parkAtEnd_{0};
-    enum : uint8_t { kWorkerWorks, kWorkerExits, kWorkerParks };
-    std::atomic<uint8_t> workerEnd_{kWorkerWorks};
     uint32_t lineCounter_ = 0;
     uint32_t segmentNumber_ = 1;
     // A segment is named on the worker while the API thread may move the

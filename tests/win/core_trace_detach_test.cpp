@@ -33,6 +33,8 @@ const DetachCase kDetachCases[] = {
     {"unload with records queued by the detach", L"end=unload rounds=25 records=10 detach=500", 1, 0,
      true, false},
     {"unload of an idle trace", L"end=unload rounds=25", 1, 0, true, false},
+    {"unload while the worker ends by itself at its limit", L"end=unload rounds=25 records=3000 limit=150000",
+     1, 0, true, false},
     {"exit with an idle worker and records queued at the end",
      L"end=exit records=200 settle=1 detach=500", 12, 700, true, false},
     // The worker is ended at any point of its work and keeps what it had:
@@ -51,7 +53,8 @@ TEST_F(TraceDetach, NeitherUnloadNorExitHangs)
             SCOPED_TRACE(run);
             TempDirectory dir;
             ChildProcess helper;
-            ASSERT_TRUE(helper.Start(L"trace_detach.exe", L"dir=" + dir.path() + L" " + c.arguments));
+            ASSERT_TRUE(helper.Start(L"trace_detach.exe", L"dir=" + dir.path() + L" " + c.arguments))
+                << "error " << GetLastError();
             std::optional<DWORD> code = helper.Wait(120000);
             ASSERT_TRUE(code.has_value()) << "the helper hangs";
             if (c.written == 0) {

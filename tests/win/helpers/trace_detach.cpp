@@ -10,6 +10,9 @@
 //   records=N     queued after the start
 //   settle=1      (exit) first wait until the worker has written them all
 //   detach=M      queued by the detach, just before it closes the channel
+//   limit=C       (unload) the size limit in characters, segments off: the
+//                 worker ends by itself once the lines no longer fit, about
+//                 when the library is unloaded
 #include <windows.h>
 
 #include <cstdio>
@@ -25,7 +28,7 @@ constexpr DWORD kNotSettled = 0x30000;
 constexpr DWORD kExited = 0x40000;
 constexpr DWORD kNoProbe = 0x50000;
 
-using StartTrace = BOOL (*)(const wchar_t *);
+using StartTrace = BOOL (*)(const wchar_t *, uint32_t);
 using QueueRecords = void (*)(uint32_t, uint32_t);
 using TracePath = BOOL (*)(wchar_t *, uint32_t);
 
@@ -45,12 +48,27 @@ struct Probe {
     bool Usable() const { return module && start && queue && queueAtDetach && path; }
 };
 
+// Every record, or with a limit those that fit: the lines are all of one
+// length, so the first one that does not fit ends the file.
+std::wstring CheckWrittenCount(const TraceFileV1 &file, size_t queued, uint32_t limit)
+{
+    const size_t written = file.records.size();
+    const size_t characters = TraceCharacters(file.lines);
+    if (limit != 0 && written < queued && !file.lines.empty() && characters <= limit &&
+        characters + file.lines.back().size() >= limit)
+        return std::wstring();
+    if (written == queued && (limit == 0 || characters <= limit))
+        return std::wstring();
+    return std::to_wstring(written) + L" records written in " + std::to_wstring(characters) +
+           L" characters";
+}
+
 }  // namespace
 
 int main()
 {
     std::wstring directory, end;
-    uint32_t rounds = 1, records = 0, detach = 0, settle = 0;
+    uint32_t rounds = 1, records = 0, detach = 0, settle = 0, limit = 0;
     for (const HelperArgument &a : ReadHelperArguments()) {
         if (a.key == L"dir")
             directory = a.value;
@@ -64,12 +82,14 @@ int main()
             detach = a.Number();
         else if (a.key == L"settle")
             settle = a.Number();
+        else if (a.key == L"limit")
+            limit = a.Number();
     }
 
     for (uint32_t round = 1; round <= rounds; ++round) {
         Probe probe;
         wchar_t path[MAX_PATH];
-        if (!probe.Usable() || !probe.start(directory.c_str()) || !probe.path(path, MAX_PATH))
+        if (!probe.Usable() || !probe.start(directory.c_str(), limit) || !probe.path(path, MAX_PATH))
             return static_cast<int>(kNoProbe);
         probe.queue(0, records);
 
@@ -96,8 +116,8 @@ int main()
             problem = L"the file is still open";
         if (problem.empty())
             problem = CheckNumberedRecords(file.records, 0);
-        if (problem.empty() && file.records.size() != records + detach)
-            problem = std::to_wstring(file.records.size()) + L" records written";
+        if (problem.empty())
+            problem = CheckWrittenCount(file, records + detach, limit);
         if (!problem.empty()) {
             std::fwprintf(stderr, L"round %u: %ls\n", round, problem.c_str());
             return static_cast<int>(kRoundFailed | round);

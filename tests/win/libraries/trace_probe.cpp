@@ -38,14 +38,15 @@ void QueueNumbered(uint32_t first, uint32_t count)
 
 }  // namespace
 
-// Traces USB channel 1 into `directory`, an existing first file overwritten.
-extern "C" __declspec(dllexport) BOOL ProbeStartTrace(const wchar_t *directory)
+// Traces USB channel 1 into `directory`, an existing first file overwritten,
+// up to `limit` characters (0: 100 MiB) without segments.
+extern "C" __declspec(dllexport) BOOL ProbeStartTrace(const wchar_t *directory, uint32_t limit)
 {
     try {
         auto channel = std::make_unique<CanChannel>(ZEKO_USB, 1, ZEKO_BAUD_500K, 0, 0, 0);
         TraceWriter &trace = channel->trace();
         trace.SetConfiguration(ZEKO_TRACEFLAG_OVERWRITE);
-        trace.sizeLimit = 100 * 1048576;
+        trace.sizeLimit = limit ? limit : 100 * 1048576;
         if (!trace.SetLocation(directory) || !trace.SetStatus(true))
             return FALSE;
         g_api.channels.push_back(std::move(channel));
