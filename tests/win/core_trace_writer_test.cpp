@@ -219,6 +219,42 @@ TEST_F(TraceWriterTest, FirstRecordWithoutLineSetsTheStartTime)
     EXPECT_EQ(lines[33], L"      1         5.000 DT     0002 Rx 0 ");
 }
 
+// Each character is written as the byte of its value and each line ends in
+// CR LF; a character without a byte form ends the write of its line, line
+// feed included, so that the next line runs on.
+TEST_F(TraceWriterTest, LinesAreWrittenOneBytePerCharacter)
+{
+    const struct {
+        const wchar_t *directoryTag;
+        bool whole;
+    } cases[] = {
+        {L"tr\u00e4ce", true},
+        {L"tr\u0101ce", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.whole);
+        TempDirectory dir(c.directoryTag);
+        TraceWriter writer(dir.path());
+        writer.SetChannelHandle(kUsb1);
+        ASSERT_TRUE(writer.SetStatus(true));
+        Queue(writer, Numbered(1));
+        ASSERT_TRUE(writer.SetStatus(false));
+
+        const std::wstring pathLine = L";   " + writer.file().path();
+        bool complete = false;
+        std::vector<std::wstring> lines = FileLines(writer.file().path(), &complete);
+        EXPECT_TRUE(complete);
+        ASSERT_EQ(lines.size(), kHeaderV1Lines + (c.whole ? 1 : 0));
+        if (c.whole) {
+            EXPECT_EQ(lines[3], pathLine);  // one byte 0xE4, not two
+        } else {
+            EXPECT_EQ(lines[3], pathLine.substr(0, pathLine.find(L'\u0101')) + L";");
+            EXPECT_EQ(lines[4].substr(0, 15), L";   Start time:");
+        }
+        EXPECT_EQ(lines.back().substr(0, 7), L"     1)");
+    }
+}
+
 // --- size limit -------------------------------------------------------------
 
 struct SegmentCase {
