@@ -26,9 +26,16 @@ bool ChildProcess::Start(const std::wstring &program, const std::wstring &argume
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-        return false;
+    // Wine's process creation now and then fails with ERROR_INTERNAL_ERROR:
+    // the new process died in its start-up, before its program ran (about
+    // once in 800 starts while both test beds were busy). A few more tries.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &startup, &info))
+            break;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3)
+            return false;
+    }
     CloseHandle(info.hThread);
     process_.reset(info.hProcess);
     return true;
