@@ -5,29 +5,17 @@
 //   build/win/wine-run build/win/bin/trace_bench.exe [records]   (default 500000)
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "logtrace/TraceFormat.h"
 #include "logtrace/TraceWriter.h"
 
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 std::wstring BenchDirectory()
 {
@@ -86,14 +74,13 @@ WriterRun RunWriter(const std::wstring &directory, bool canFd, uint32_t records,
         std::fprintf(stderr, "tracing does not start in %ls\n", directory.c_str());
         std::exit(1);
     }
-    const double start = Now();
-    for (uint32_t n = 0; n < records; ++n)
-        queueOne(writer, n);
-    const double queued = Now();
-    writer.SetStatus(false);
-    const double done = Now();
+    const LONGLONG queueing = Time([&] {
+        for (uint32_t n = 0; n < records; ++n)
+            queueOne(writer, n);
+    });
+    const LONGLONG stopping = Time([&] { writer.SetStatus(false); });
     DeleteFileW(writer.file().path().c_str());
-    return {queued - start, done - start};
+    return {TicksToMicroseconds(queueing) / 1e6, TicksToMicroseconds(queueing + stopping) / 1e6};
 }
 
 void ReportWriter(const char *what, uint32_t records, const WriterRun &run)
@@ -113,36 +100,35 @@ double QueueRecordNanoseconds(const std::wstring &directory, uint32_t batches)
     writer.SetStatus(true);
     CanMessage message;
     CanTimestamp timestamp;
-    std::vector<double> perCall;
+    std::vector<LONGLONG> perBatch;
     uint32_t n = 0;
     for (uint32_t b = 0; b < batches; ++b) {
-        const double start = Now();
-        for (int i = 0; i < 1000; ++i, ++n) {
-            ClassicFrame(n, message, timestamp);
-            writer.QueueRecord(1, message, timestamp);
-        }
-        perCall.push_back((Now() - start) / 1000 * 1e9);
+        perBatch.push_back(Time([&] {
+            for (int i = 0; i < 1000; ++i, ++n) {
+                ClassicFrame(n, message, timestamp);
+                writer.QueueRecord(1, message, timestamp);
+            }
+        }));
         // Let the worker keep up, as it does with a bus of a few thousand
         // frames a second.
         Sleep(1);
     }
     writer.SetStatus(false);
     DeleteFileW(writer.file().path().c_str());
-    std::sort(perCall.begin(), perCall.end());
-    return perCall[perCall.size() / 2];
+    return Median(perBatch);  // µs per 1000 calls: ns per call
 }
 
 template <class Format>
 double FormatsPerSecond(uint32_t records, Format format)
 {
-    const double start = Now();
     size_t characters = 0;
-    for (uint32_t n = 0; n < records; ++n)
-        characters += format(n).size();
-    const double seconds = Now() - start;
+    const LONGLONG ticks = Time([&] {
+        for (uint32_t n = 0; n < records; ++n)
+            characters += format(n).size();
+    });
     if (characters == 0)
         std::puts("no lines");
-    return records / seconds;
+    return records / (TicksToMicroseconds(ticks) / 1e6);
 }
 
 }  // namespace
