@@ -11,28 +11,18 @@
 #include "logtrace/RecordRing.h"
 #include "logtrace/TraceFormat.h"
 #include "tests/golden/TraceGoldenRecords.h"
+#include "tests/golden/TraceLines.h"
 
 namespace {
 
-// A golden file's lines: CR LF ends each line, every byte is one character.
 std::vector<std::wstring> GoldenLines(const char *name)
 {
     std::ifstream in(std::string(TARNI_GOLDEN_DIR) + "/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::wstring> lines;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = bytes.find("\r\n", at);
-        EXPECT_NE(end, std::string::npos) << name << ": last line without CR LF";
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::wstring line;
-        for (size_t i = at; i < end; ++i)
-            line += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
-        lines.push_back(line);
-        at = end + 2;
-    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool complete = false;
+    std::vector<std::wstring> lines = SplitTraceLines(bytes, &complete);
+    EXPECT_TRUE(complete) << name << ": last line without CR LF";
     return lines;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "driverclient/UniqueHandle.h"
+#include "tests/golden/TraceLines.h"
 
 
 bool FileIsClosed(const std::wstring &path)
@@ -15,25 +16,7 @@ bool FileIsClosed(const std::wstring &path)
 
 std::vector<std::wstring> FileLines(const std::wstring &path, bool *complete)
 {
-    std::string bytes = ReadFileBytes(path);
-    std::vector<std::wstring> lines;
-    size_t at = 0;
-    if (complete)
-        *complete = true;
-    while (at < bytes.size()) {
-        size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) {
-            if (complete)
-                *complete = false;
-            end = bytes.size();
-        }
-        std::wstring line;
-        for (size_t i = at; i < end; ++i)
-            line += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
-        lines.push_back(line);
-        at = end + 2;
-    }
-    return lines;
+    return SplitTraceLines(ReadFileBytes(path), complete);
 }
 
 size_t TraceCharacters(const std::vector<std::wstring> &lines)
