@@ -36,7 +36,7 @@ ResultCode ReadName(Read read, uint16_t length, std::wstring &name)
 {
     char text[ZEKO_PARAM_DATA_SIZE] = {};
     ResultCode result = read(text, length);
-    name = result == ZEKO_ERROR_OK ? AnsiToWide(text) : std::wstring();
+    name = result == ZEKO_ERROR_OK ? AnsiToWide(text, AnsiCodePage::System) : std::wstring();
     return result;
 }
 

@@ -36,7 +36,7 @@ bool ReadNetName(DeviceType deviceType, uint8_t net, std::wstring &name)
     if (ZEKO_GetParam(deviceType, &record) != ZEKO_ERROR_OK)
         return false;
     record.value[sizeof(record.value) - 1] = 0;
-    name = AnsiToWide(reinterpret_cast<const char *>(record.value));
+    name = AnsiToWide(reinterpret_cast<const char *>(record.value), AnsiCodePage::System);
     return true;
 }
 
@@ -94,7 +94,7 @@ std::wstring IpAddressOf(const LookupEntry &entry)
                         text, sizeof(text)) != ZEKO_ERROR_OK)
         return std::wstring();
     text[sizeof(text) - 1] = 0;
-    return AnsiToWide(text);
+    return AnsiToWide(text, AnsiCodePage::System);
 }
 
 }  // namespace

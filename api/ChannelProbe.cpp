@@ -51,7 +51,7 @@ bool CanChannel::ConnectHardwareNet(uint8_t *found)
     if (found)
         *found = 1;
     // An unreadable name is the empty text, which is never an own name.
-    return lastStatus_ == ZEKO_ERROR_OK && IsOwnNetName(AnsiToWide(name));
+    return lastStatus_ == ZEKO_ERROR_OK && IsOwnNetName(AnsiToWide(name, AnsiCodePage::System));
 }
 
 bool CanChannel::ProbeOpen(ResultCode *status, uint8_t *hardware)

@@ -31,7 +31,7 @@ std::wstring ReadText(DeviceType d, uint8_t hardware, uint16_t param, ResultCode
     if (Report(ZEKO_GetHwParam(d, hardware, param, text, sizeof(text)), status) !=
         ZEKO_ERROR_OK)
         return std::wstring();
-    return AnsiToWide(text);
+    return AnsiToWide(text, AnsiCodePage::System);
 }
 
 }  // namespace

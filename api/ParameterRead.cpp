@@ -1,5 +1,6 @@
 #include "api/ParameterRead.h"
 
+#include "api/AnsiText.h"
 #include "api/ApiState.h"
 #include "api/CanChannel.h"
 #include "api/ChannelHandle.h"
@@ -134,20 +135,6 @@ ParameterRead ReadInScope(const ParameterInfo &info, ChannelHandle handle)
     return ReadOtherChannel(info, handle);
 }
 
-// The system's ANSI code page (not the thread's): the firmware version and
-// the part number reach the caller so.
-std::string WideToAnsiCodePage(const std::wstring &text)
-{
-    if (text.empty())
-        return std::string();
-    const int length = static_cast<int>(text.size());
-    int n = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), length, narrow.data(), n, nullptr, nullptr);
-    return narrow;
-}
-
 ResultCode CopyValue(CallerBuffer &buffer, uint32_t bufferLength, const ParameterValue &value)
 {
     using Kind = ParameterValue::Kind;
@@ -159,7 +146,8 @@ ResultCode CopyValue(CallerBuffer &buffer, uint32_t bufferLength, const Paramete
     case Kind::Text:
         return CopyText(buffer, bufferLength, value.text.size(), LocaleNarrow(value.text));
     case Kind::AnsiText:
-        return CopyText(buffer, bufferLength, value.text.size(), WideToAnsiCodePage(value.text));
+        return CopyText(buffer, bufferLength, value.text.size(),
+                        WideToAnsi(value.text, AnsiCodePage::System));
     case Kind::Records:
         return CopyRecords(buffer, bufferLength, value.records);
     }

@@ -154,6 +154,23 @@ TEST_F(OwnChannelValues, AFailedQueryLeavesTheBufferAsItWas)
     }
 }
 
+// The driver's 8-bit texts are read through the system's code page, not the
+// thread's: a thread whose locale has another code page reads them the same.
+TEST_F(OwnChannelValues, DriverTextsIgnoreTheThreadsCodePage)
+{
+    SimHardwareProps props = RichDevice("Kan\xE9l");  // 0xE9 is U+00E9 in code page 1252
+    std::strcpy(props.partNumber, "QRTZ-\xE9");
+    sim::SetHardware(ZEKO_USB, 1, props);
+    ASSERT_EQ(GetACP(), 1252u);
+    const LCID before = GetThreadLocale();
+    ASSERT_TRUE(SetThreadLocale(MAKELCID(MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT), SORT_DEFAULT)));
+    const Bytes name = params::GetBytes(ZEKO_USBBUS1, ZEKO_HARDWARE_NAME, 6);
+    const Bytes part = params::GetBytes(ZEKO_USBBUS1, ZEKO_DEVICE_PART_NUMBER, 7);
+    SetThreadLocale(before);
+    EXPECT_EQ(name, TextBytes("Kan\xE9l", 6));
+    EXPECT_EQ(part, TextBytes("QRTZ-\xE9", 7));
+}
+
 // Channels that this process has not initialised.
 class FreeChannelValues : public ParameterTest {
 protected:
