@@ -1,5 +1,6 @@
 #include "logtrace/TraceWriter.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "api/ApiState.h"
@@ -18,6 +19,45 @@ namespace {
 constexpr int32_t kErrorFileExists = 80;
 constexpr int32_t kErrorWriteRaised = 5;
 constexpr size_t kStatusOffset = 22;  // u32 status of a driver status record
+
+// The file is opened by the system, so the runtime's error number of a
+// failed open is formed from the system's error as the runtime does it.
+int32_t RuntimeErrorNumber(DWORD systemError)
+{
+    switch (systemError) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENOENT;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_CURRENT_DIRECTORY:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_CANNOT_MAKE:
+    case ERROR_FAIL_I24:
+        return EACCES;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+        return ENOSPC;
+    default:
+        break;
+    }
+    if (systemError >= ERROR_WRITE_PROTECT && systemError <= ERROR_SHARING_BUFFER_EXCEEDED)
+        return EACCES;  // the write-protect range, sharing and lock violations among them
+    return EINVAL;
+}
 
 // The local time of this moment, for a header.
 TraceStartTime LocalStartTime()
@@ -66,7 +106,7 @@ bool TraceFile::Open()
     charactersWritten_ = 0;
     stream_.reset(CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    errorNumber_ = stream_ ? 0 : static_cast<int32_t>(GetLastError());
+    errorNumber_ = stream_ ? 0 : RuntimeErrorNumber(GetLastError());
     open_.store(stream_ ? 1 : 0, std::memory_order_release);
     return IsOpen();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <cwctype>
 #include <functional>
@@ -434,6 +435,33 @@ TEST_F(TraceWriterTest, ExistingFirstSegment)
             EXPECT_EQ(ReadFileBytes(Segment(1)), "older trace\r\n");
         }
         EXPECT_TRUE(writer->SetStatus(false));
+    }
+}
+
+// A file that cannot be created keeps the trace off with the runtime's error
+// number of the failed open.
+TEST_F(TraceWriterTest, FileThatCannotBeCreated)
+{
+    {
+        SCOPED_TRACE("the directory has gone");
+        TempDirectory parent;
+        const std::wstring gone = parent.File(L"gone");
+        ASSERT_TRUE(CreateDirectoryW(gone.c_str(), nullptr));
+        auto writer = std::make_unique<TraceWriter>(gone);
+        writer->SetChannelHandle(kUsb1);
+        ASSERT_TRUE(RemoveDirectoryW(gone.c_str()));
+        EXPECT_FALSE(writer->SetStatus(true));
+        EXPECT_FALSE(writer->IsTracing());
+        EXPECT_EQ(writer->file().errorNumber(), ENOENT);
+    }
+    {
+        SCOPED_TRACE("another writer holds the file");
+        UniqueHandle other(CreateFileW(Segment(1).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(other);
+        auto writer = NewWriter(false, ZEKO_TRACEFLAG_OVERWRITE);
+        EXPECT_FALSE(writer->SetStatus(true));
+        EXPECT_EQ(writer->file().errorNumber(), EACCES);
     }
 }
 
