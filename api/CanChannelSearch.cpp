@@ -151,7 +151,7 @@ bool CanChannel::FindHardware(bool bitrateAdapting)
     }
 
     if (count == index_ && count != 0) {
-        ZekoParamRecord record{};
+        ParamRecord record{};
         record.size = sizeof(record);
         record.type = 154;
         record.kind = ZEKO_OBJECT_HARDWARE;
@@ -264,10 +264,12 @@ bool CanChannel::FindNet(bool strict, uint8_t *sameRate)
     if (sameRate)
         *sameRate = 0;
 
+    ResultCode lastNameRead = ZEKO_ERROR_OK;
     for (int net = 1; net <= kHandleCount; ++net) {
         netHandle_ = static_cast<uint8_t>(net);
         std::wstring name;
-        lastStatus_ = ReadNetName(deviceType_, netHandle_, kNetNameRead, name);
+        lastNameRead = ReadNetName(deviceType_, netHandle_, kNetNameRead, name);
+        lastStatus_ = lastNameRead;
         if (lastStatus_ != ZEKO_ERROR_OK || !IsOwnNetName(name))
             continue;
 
@@ -317,6 +319,7 @@ bool CanChannel::FindNet(bool strict, uint8_t *sameRate)
     netHandle_ = 0;
     if (sameRate)
         *sameRate = 1;
+    lastStatus_ = lastNameRead;
     // A LAN device runs one bit rate for all its nets: a new net must suit it.
     if (deviceType_ == ZEKO_LAN) {
         FdBitTiming channel;
