@@ -108,9 +108,9 @@ public:
 
     // Frames and filters.
     bool Read(CanMessage &message, CanTimestamp &timestamp, ResultCode *status);
-    bool ReadFD(ZekoDriverRecord &record, ResultCode *status);
+    bool ReadFD(DriverRecord &record, ResultCode *status);
     bool Write(CanMessage &message, ResultCode *status);
-    bool WriteFD(ZekoDriverRecord &record, ResultCode *status);
+    bool WriteFD(DriverRecord &record, ResultCode *status);
     bool FilterMessages(uint32_t fromId, uint32_t toId, uint8_t mode, ResultCode *status);
     bool OpenFilter(ResultCode *status);
     // Returns the new filter-closed flag.

@@ -88,7 +88,7 @@ bool CanChannel::Read(CanMessage &message, CanTimestamp &timestamp, ResultCode *
     return result == ZEKO_ERROR_OK;
 }
 
-bool CanChannel::ReadFD(ZekoDriverRecord &record, ResultCode *status)
+bool CanChannel::ReadFD(DriverRecord &record, ResultCode *status)
 {
     if (!connected_)
         return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
@@ -177,7 +177,7 @@ bool CanChannel::Write(CanMessage &message, ResultCode *status)
     return Store(result, status);
 }
 
-bool CanChannel::WriteFD(ZekoDriverRecord &record, ResultCode *status)
+bool CanChannel::WriteFD(DriverRecord &record, ResultCode *status)
 {
     if (!connected_)
         return Store(ZEKO_ERROR_NOT_INITIALIZED, status);

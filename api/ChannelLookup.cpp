@@ -28,7 +28,7 @@ constexpr uint16_t kTextRead = 260;
 // The net's name, read as a parameter record; false when the read fails.
 bool ReadNetName(DeviceType deviceType, uint8_t net, std::wstring &name)
 {
-    ZekoParamRecord record{};
+    ParamRecord record{};
     record.size = sizeof(record);
     record.type = kNameParam;
     record.kind = ZEKO_OBJECT_NET;

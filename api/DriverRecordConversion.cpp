@@ -14,9 +14,9 @@ constexpr uint16_t kSizeData = 37;
 constexpr uint8_t kClassicDataMax = 8;
 
 // Status and error records: the bytes from offset 22 on.
-const uint8_t *Payload(const ZekoDriverRecord &record)
+const uint8_t *Payload(const DriverRecord &record)
 {
-    return reinterpret_cast<const uint8_t *>(&record) + offsetof(ZekoDriverRecord, flags);
+    return reinterpret_cast<const uint8_t *>(&record) + offsetof(DriverRecord, flags);
 }
 
 // Bytes of data that a record of this kind and DLC carries.
@@ -34,20 +34,20 @@ uint32_t DataLength(uint16_t kind, uint8_t dlc)
 
 }  // namespace
 
-bool IsFrameRecord(const ZekoDriverRecord &record)
+bool IsFrameRecord(const DriverRecord &record)
 {
     return record.kind == ZEKO_RECORD_DATA || record.kind == ZEKO_RECORD_REMOTE ||
            record.kind == ZEKO_RECORD_FD;
 }
 
-uint32_t RecordStatusValue(const ZekoDriverRecord &record)
+uint32_t RecordStatusValue(const DriverRecord &record)
 {
     uint32_t value;
     std::memcpy(&value, Payload(record), sizeof(value));
     return value;
 }
 
-void BuildDriverRecord(const CanMessageFD &message, ZekoDriverRecord &record)
+void BuildDriverRecord(const CanMessageFD &message, DriverRecord &record)
 {
     std::memset(&record, 0, sizeof(record));
     const uint8_t type = message.MSGTYPE;
@@ -74,7 +74,7 @@ void BuildDriverRecord(const CanMessageFD &message, ZekoDriverRecord &record)
     std::memcpy(record.data, message.DATA, DataLength(record.kind, message.DLC));
 }
 
-void BuildMessageFD(const ZekoDriverRecord &record, CanMessageFD &message)
+void BuildMessageFD(const DriverRecord &record, CanMessageFD &message)
 {
     std::memset(&message, 0, sizeof(message));
     uint8_t type = 0;

@@ -67,7 +67,7 @@ TARNI_STATUS TARNI_API CAN_ReadFD(TARNI_HANDLE channel, CanMessageFD *message, T
             return InnerGuard([&]() -> ResultCode {
                 if (!message)
                     return ZEKO_ERROR_ILLPARAMVAL;
-                ZekoDriverRecord record{};
+                DriverRecord record{};
                 ResultCode result = 0;
                 c.ReadFD(record, &result);
                 if (LeavesBuffersUntouched(result))
@@ -125,7 +125,7 @@ TARNI_STATUS TARNI_API CAN_WriteFD(TARNI_HANDLE channel, CanMessageFD *message)
                 ReadCaller(&own, message, kMessageFDBytes);
                 g_api.LogChannelMessage(ZEKO_LOGFLAG_CHANNEL_OUT, handle, kSent,
                                         [&] { return MessageFDToText(&own); });
-                ZekoDriverRecord record;
+                DriverRecord record;
                 BuildDriverRecord(own, record);
                 ResultCode result = 0;
                 c.WriteFD(record, &result);

@@ -34,9 +34,9 @@ int main(int argc, char **argv)
 
     auto floor = [&] {
         WaitForSingleObject(mutex, INFINITE);
-        ZekoHandleRequest request{};
+        HandleRequest request{};
         request.handle = hw;
-        ZekoStatusReply reply{};
+        StatusReply reply{};
         DWORD returned = 0;
         DeviceIoControl(device, ZEKO_IOCTL(ZEKO_FN_STATUS), &request, sizeof(request), &reply,
                         sizeof(reply), &returned, nullptr);

@@ -80,7 +80,7 @@ struct Floor {
         if (device == INVALID_HANDLE_VALUE || !mutex)
             return false;
         ZekoDriverParamQuery handshake{ZEKO_HANDSHAKE_WORD, ZEKO_DRIVER_PARAM_HANDSHAKE, 0};
-        ZekoParamReply reply{};
+        ParamReply reply{};
         ZekoRegisterClientRequest registration{};
         std::strcpy(registration.name, "bench");
         ZekoRegisterClientReply registered{};
@@ -108,12 +108,12 @@ struct Floor {
         write.net = net;
         write.msg.id = kFloorId;
         write.msg.len = 8;
-        ZekoStatusReply written{};
+        StatusReply written{};
         WaitForSingleObject(mutex, INFINITE);
         Request(device, ZEKO_IOCTL(ZEKO_FN_WRITE), &write, sizeof(write), &written,
                 sizeof(written));
         ReleaseMutex(mutex);
-        ZekoHandleRequest read{};
+        HandleRequest read{};
         read.handle = client;
         ZekoReadReply reply{};
         WaitForSingleObject(mutex, INFINITE);

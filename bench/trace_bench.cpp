@@ -40,9 +40,9 @@ void ClassicFrame(uint32_t n, CanMessage &message, CanTimestamp &timestamp)
     timestamp.micros = static_cast<TARNI_WORD>(micros % 1000);
 }
 
-ZekoDriverRecord FdFrame(uint32_t n, uint8_t dlc)
+DriverRecord FdFrame(uint32_t n, uint8_t dlc)
 {
-    ZekoDriverRecord r;
+    DriverRecord r;
     std::memset(&r, 0, sizeof(r));
     r.kind = dlc > 8 ? ZEKO_RECORD_FD : ZEKO_RECORD_DATA;
     r.time = 1000000 + 100ull * n;

@@ -42,7 +42,7 @@ bool Handshake(HANDLE device)
     ZekoDriverParamQuery request{};
     request.word = ZEKO_HANDSHAKE_WORD;
     request.param = ZEKO_DRIVER_PARAM_HANDSHAKE;
-    ZekoParamReply reply{};
+    ParamReply reply{};
     DWORD returned = 0;
     if (!DeviceIoControl(device, ZEKO_IOCTL(ZEKO_FN_GET_DRIVER_PARAM), &request, sizeof(request),
                          &reply, sizeof(reply), &returned, nullptr))

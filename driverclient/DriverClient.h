@@ -62,7 +62,7 @@ ResultCode ZEKO_SetNetParam(DeviceType d, uint8_t net, uint16_t param, uint64_t 
 ResultCode ZEKO_SetClientParam(DeviceType d, uint8_t client, uint16_t param, uint64_t value);
 ResultCode ZEKO_SetDriverParam(DeviceType d, uint16_t param, uint64_t value);
 
-// record: a ZekoParamRecord of its size field's bytes (at most 268). Records
+// record: a ParamRecord of its size field's bytes (at most 268). Records
 // of the library itself (kind 5, index 0) are answered without a request.
 ResultCode ZEKO_GetParam(DeviceType d, void *record);
 ResultCode ZEKO_SetParam(DeviceType d, void *record);

@@ -49,9 +49,9 @@ ResultCode HandleOperation(DeviceType d, uint32_t function, const char *name,
         return ZEKO_ERROR_NODRIVER;
     if (DebugLogLevel >= 2)
         DebugLogPrintf(d, enterFormat, static_cast<unsigned>(handle));
-    ZekoHandleRequest request{};
+    HandleRequest request{};
     request.handle = handle;
-    ZekoStatusReply reply{};
+    StatusReply reply{};
     ResultCode result = frame.Send(function, &request, sizeof(request), &reply, sizeof(reply));
     LeaveLine(d, name, result);
     return result;
@@ -79,7 +79,7 @@ ResultCode ZEKO_RegisterHardware(DeviceType d, uint8_t hw, uint16_t driverNo, ui
     request.busId = busID;
     request.portBase = portBase;
     request.intNo = intNo;
-    ZekoStatusReply reply{};
+    StatusReply reply{};
     ResultCode result = frame.Send(ZEKO_FN_REGISTER_HARDWARE, &request, sizeof(request), &reply,
                                    sizeof(reply));
     LeaveLine(d, name, result);
@@ -104,7 +104,7 @@ ResultCode ZEKO_RegisterNet(DeviceType d, uint8_t net, const char *netName, uint
     CopyNameField(request.name, netName);
     request.hw = hw;
     request.btr0btr1 = btr0btr1;
-    ZekoStatusReply reply{};
+    StatusReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_REGISTER_NET, &request, sizeof(request), &reply, sizeof(reply));
     LeaveLine(d, name, result);
@@ -208,7 +208,7 @@ ResultCode ZEKO_SetClientFilter(DeviceType d, uint8_t client, uint8_t net, uint3
     request.extended = extended;
     request.accCode = accCode;
     request.accMask = accMask;
-    ZekoStatusReply reply{};
+    StatusReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_SET_CLIENT_FILTER, &request, sizeof(request), &reply, sizeof(reply));
     LeaveLine(d, name, result);

@@ -78,7 +78,7 @@ ResultCode ZEKO_RegisterMsg(DeviceType d, uint8_t client, uint8_t net, const Can
         ToWire(request.msgTo, *msgTo);
     else
         request.toMissing = 1;
-    ZekoStatusReply reply{};
+    StatusReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_REGISTER_MSG, &request, sizeof(request), &reply, sizeof(reply));
     LeaveLine(d, name, result);
@@ -96,7 +96,7 @@ ResultCode ZEKO_RemoveAllMsgs(DeviceType d, uint8_t client, uint8_t net)
     ZekoRemoveAllMsgsRequest request{};
     request.client = client;
     request.net = net;
-    ZekoStatusReply reply{};
+    StatusReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_REMOVE_ALL_MSGS, &request, sizeof(request), &reply, sizeof(reply));
     LeaveLine(d, name, result);
@@ -123,7 +123,7 @@ ResultCode ZEKO_Write(DeviceType d, uint8_t client, uint8_t net, const CanMessag
                        static_cast<unsigned>(client), static_cast<unsigned>(net), request.msg.id,
                        static_cast<unsigned>(request.msg.len), DataBytesText(request.msg).text,
                        request.sendTime.millis);
-    ZekoStatusReply reply{};
+    StatusReply reply{};
     ResultCode result = frame.Send(ZEKO_FN_WRITE, &request, sizeof(request), &reply, sizeof(reply));
     LeaveLine(d, name, result);
     return result;
@@ -140,7 +140,7 @@ ResultCode ZEKO_Read(DeviceType d, uint8_t client, CanMessage *msg, uint8_t *rcv
         return ZEKO_ERROR_NODRIVER;
     if (DebugLogLevel >= 2)
         DebugLogPrintf(d, "ZEKO_Read -Enter  client=%d", static_cast<int>(client));
-    ZekoHandleRequest request{};
+    HandleRequest request{};
     request.handle = client;
     ZekoReadReply reply{};
     ResultCode failure = 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kHeaderSize = offsetof(ZekoParamRecord, value);
+constexpr uint32_t kHeaderSize = offsetof(ParamRecord, value);
 constexpr uint16_t kParamLogLevel = 149;
 constexpr uint16_t kParamLogPath = 150;
 constexpr uint16_t kParamVersion = 200;
@@ -22,8 +22,8 @@ class RecordView {
 public:
     explicit RecordView(void *record) : bytes_(static_cast<uint8_t *>(record))
     {
-        std::memcpy(&size_, bytes_ + offsetof(ZekoParamRecord, size), sizeof(size_));
-        std::memcpy(&type_, bytes_ + offsetof(ZekoParamRecord, type), sizeof(type_));
+        std::memcpy(&size_, bytes_ + offsetof(ParamRecord, size), sizeof(size_));
+        std::memcpy(&type_, bytes_ + offsetof(ParamRecord, type), sizeof(type_));
     }
 
     uint8_t *bytes() const { return bytes_; }
@@ -35,8 +35,8 @@ public:
         if (size_ < kHeaderSize)
             return false;
         uint32_t kind, index;
-        std::memcpy(&kind, bytes_ + offsetof(ZekoParamRecord, kind), sizeof(kind));
-        std::memcpy(&index, bytes_ + offsetof(ZekoParamRecord, index), sizeof(index));
+        std::memcpy(&kind, bytes_ + offsetof(ParamRecord, kind), sizeof(kind));
+        std::memcpy(&index, bytes_ + offsetof(ParamRecord, index), sizeof(index));
         return kind == ZEKO_OBJECT_LIBRARY && index == 0;
     }
 
@@ -44,7 +44,7 @@ public:
     uint32_t ValueRoom() const
     {
         uint32_t room = size_ > kHeaderSize ? size_ - kHeaderSize : 0;
-        return room < sizeof(ZekoParamRecord::value) ? room : sizeof(ZekoParamRecord::value);
+        return room < sizeof(ParamRecord::value) ? room : sizeof(ParamRecord::value);
     }
     uint8_t *value() const { return bytes_ + kHeaderSize; }
     void PutValueU32(uint32_t offset, uint32_t v) const
@@ -57,11 +57,11 @@ public:
         if (size_ <= cap)
             return;
         size_ = cap;
-        std::memcpy(bytes_ + offsetof(ZekoParamRecord, size), &size_, sizeof(size_));
+        std::memcpy(bytes_ + offsetof(ParamRecord, size), &size_, sizeof(size_));
     }
     void PutBackType(uint16_t type) const
     {
-        std::memcpy(bytes_ + offsetof(ZekoParamRecord, type), &type, sizeof(type));
+        std::memcpy(bytes_ + offsetof(ParamRecord, type), &type, sizeof(type));
     }
 
 private:
@@ -130,7 +130,7 @@ ResultCode SetLibraryParam(const RecordView &record)
     }
     case kParamLogPath: {
         // The text ends at its zero byte or at the end of the record.
-        char text[sizeof(ZekoParamRecord::value) + 1];
+        char text[sizeof(ParamRecord::value) + 1];
         size_t length = strnlen(reinterpret_cast<const char *>(record.value()), record.ValueRoom());
         std::memcpy(text, record.value(), length);
         text[length] = '\0';
@@ -146,7 +146,7 @@ ResultCode SetLibraryParam(const RecordView &record)
 ResultCode SendRecord(HANDLE device, uint32_t function, RecordView &record)
 {
     record.CapSize(ZEKO_PARAM_RECORD_MAX);
-    ZekoParamRecord reply{};
+    ParamRecord reply{};
     DWORD returned = 0;
     ResultCode failure = 0;
     if (!DeviceRequest(device, function, record.bytes(), record.size(), &reply, sizeof(reply),

@@ -40,7 +40,7 @@ ParamKind SetKindOf(uint16_t param, bool hardware)
 
 // What reaches the caller of a Get operation with result 0, and the
 // debug-log value line for it.
-void CopyParamValue(DeviceType d, const char *name, ParamKind kind, const ZekoParamReply &reply,
+void CopyParamValue(DeviceType d, const char *name, ParamKind kind, const ParamReply &reply,
                     void *buffer, uint16_t buffLen)
 {
     auto *out = static_cast<uint8_t *>(buffer);
@@ -103,10 +103,10 @@ ResultCode GetObjectParam(DeviceType d, const GetSpec &spec, const char *enterFo
     if (DebugLogLevel >= 2)
         DebugLogPrintf(d, enterFormat, handle, static_cast<unsigned>(param),
                        static_cast<unsigned>(buffLen));
-    ZekoParamQuery request{};
+    ParamQuery request{};
     request.handle = static_cast<uint8_t>(handle);
     request.param = param;
-    ZekoParamReply reply{};
+    ParamReply reply{};
     ResultCode result = frame.Send(spec.function, &request, sizeof(request), &reply, sizeof(reply));
     if (result == ZEKO_ERROR_OK)
         CopyParamValue(d, spec.name, KindOf(param, spec.hardware), reply, buffer, buffLen);
@@ -180,7 +180,7 @@ ResultCode SetObjectParam(DeviceType d, const SetSpec &spec, uint8_t handle, uin
     OperationFrame frame(d, spec.name);
     if (!frame.HasDevice())
         return ZEKO_ERROR_NODRIVER;
-    ZekoParamSetRequest request{};
+    ParamSetRequest request{};
     request.handle = handle;
     request.param = param;
     ParamKind kind = SetKindOf(param, spec.hardware);
@@ -200,7 +200,7 @@ ResultCode SetObjectParam(DeviceType d, const SetSpec &spec, uint8_t handle, uin
     }
     if (spec.function == ZEKO_FN_SET_CLIENT_PARAM && param == 26)
         request.value = static_cast<uint32_t>(TranslateReceiveEvent(value));
-    ZekoStatusReply reply{};
+    StatusReply reply{};
     ResultCode result = frame.Send(spec.function, &request, sizeof(request), &reply, sizeof(reply));
     if (DebugLogLevel >= 2)
         DebugLogLeave(d, spec.name, result);
@@ -245,7 +245,7 @@ ResultCode ZEKO_GetDriverParam(DeviceType d, uint16_t param, void *buffer, uint1
                        static_cast<unsigned>(param), static_cast<unsigned>(buffLen));
     ZekoDriverParamQuery request{};
     request.param = param;
-    ZekoParamReply reply{};
+    ParamReply reply{};
     ResultCode failure = 0;
     ResultCode result;
     if (!DeviceRequest(frame.device(), ZEKO_FN_GET_DRIVER_PARAM, &request, sizeof(request), &reply,
@@ -296,7 +296,7 @@ ResultCode ZEKO_SetDriverParam(DeviceType d, uint16_t param, uint64_t value)
             DebugLogPrintf(d, "ZEKO_SetDriverParam -Enter  param=%u, value=%u",
                            static_cast<unsigned>(param), request.value);
     }
-    ZekoStatusReply reply{};
+    StatusReply reply{};
     ResultCode result = frame.Send(ZEKO_FN_SET_DRIVER_PARAM, &request, sizeof(request), &reply,
                                    sizeof(reply));
     if (DebugLogLevel >= 2)

@@ -90,10 +90,10 @@ typedef struct ZekoWireTimestamp {
 ZEKO_WIRE_ASSERT(sizeof(ZekoWireTimestamp) == 8, "time-stamp field is 8 bytes");
 
 /* The whole reply of every 4-byte-reply operation. */
-typedef struct ZekoStatusReply {
+typedef struct StatusReply {
     uint32_t status;
-} ZekoStatusReply;
-ZEKO_WIRE_ASSERT(sizeof(ZekoStatusReply) == 4, "status reply is 4 bytes");
+} StatusReply;
+ZEKO_WIRE_ASSERT(sizeof(StatusReply) == 4, "status reply is 4 bytes");
 
 typedef struct ZekoRegisterHardwareRequest {
     uint8_t  hw;
@@ -125,10 +125,10 @@ ZEKO_WIRE_ASSERT(offsetof(ZekoRegisterNetRequest, btr0btr1) == 24, "BTR0BTR1 at 
 
 /* RemoveNet, Status, ResetHardware, ResetClient, Read, RemoveClient,
  * GetHardwareStatus: one handle byte. */
-typedef struct ZekoHandleRequest {
+typedef struct HandleRequest {
     uint8_t handle;
-} ZekoHandleRequest;
-ZEKO_WIRE_ASSERT(sizeof(ZekoHandleRequest) == 1, "handle request is 1 byte");
+} HandleRequest;
+ZEKO_WIRE_ASSERT(sizeof(HandleRequest) == 1, "handle request is 1 byte");
 
 typedef struct ZekoWriteRequest {
     uint8_t           client;
@@ -239,13 +239,13 @@ typedef struct ZekoMsg2TextReply {
 ZEKO_WIRE_ASSERT(sizeof(ZekoMsg2TextReply) == 88, "Msg2Text reply is 88 bytes");
 
 /* GetHwParam, GetNetParam, GetClientParam. */
-typedef struct ZekoParamQuery {
+typedef struct ParamQuery {
     uint8_t  handle;
     uint8_t  reserved;
     uint16_t param;
-} ZekoParamQuery;
-ZEKO_WIRE_ASSERT(sizeof(ZekoParamQuery) == 4, "parameter query is 4 bytes");
-ZEKO_WIRE_ASSERT(offsetof(ZekoParamQuery, param) == 2, "parameter at 2");
+} ParamQuery;
+ZEKO_WIRE_ASSERT(sizeof(ParamQuery) == 4, "parameter query is 4 bytes");
+ZEKO_WIRE_ASSERT(offsetof(ParamQuery, param) == 2, "parameter at 2");
 
 /* GetDriverParam; also the handshake (word = ZEKO_HANDSHAKE_WORD). */
 typedef struct ZekoDriverParamQuery {
@@ -257,17 +257,17 @@ ZEKO_WIRE_ASSERT(sizeof(ZekoDriverParamQuery) == 8, "driver parameter query is 8
 ZEKO_WIRE_ASSERT(offsetof(ZekoDriverParamQuery, param) == 4, "parameter at 4");
 
 /* SetHwParam, SetNetParam, SetClientParam. */
-typedef struct ZekoParamSetRequest {
+typedef struct ParamSetRequest {
     uint8_t  handle;
     uint8_t  reserved;
     uint16_t param;
     uint32_t value;
     uint8_t  data[ZEKO_PARAM_DATA_SIZE];
-} ZekoParamSetRequest;
-ZEKO_WIRE_ASSERT(sizeof(ZekoParamSetRequest) == 268, "parameter set request is 268 bytes");
-ZEKO_WIRE_ASSERT(offsetof(ZekoParamSetRequest, param) == 2, "parameter at 2");
-ZEKO_WIRE_ASSERT(offsetof(ZekoParamSetRequest, value) == 4, "value at 4");
-ZEKO_WIRE_ASSERT(offsetof(ZekoParamSetRequest, data) == 8, "text or block at 8");
+} ParamSetRequest;
+ZEKO_WIRE_ASSERT(sizeof(ParamSetRequest) == 268, "parameter set request is 268 bytes");
+ZEKO_WIRE_ASSERT(offsetof(ParamSetRequest, param) == 2, "parameter at 2");
+ZEKO_WIRE_ASSERT(offsetof(ParamSetRequest, value) == 4, "value at 4");
+ZEKO_WIRE_ASSERT(offsetof(ParamSetRequest, data) == 8, "text or block at 8");
 
 typedef struct ZekoDriverParamSetRequest {
     uint16_t param;
@@ -280,14 +280,14 @@ ZEKO_WIRE_ASSERT(offsetof(ZekoDriverParamSetRequest, value) == 4, "value at 4");
 ZEKO_WIRE_ASSERT(offsetof(ZekoDriverParamSetRequest, data) == 8, "text or block at 8");
 
 /* Reply of the four Get parameter operations. */
-typedef struct ZekoParamReply {
+typedef struct ParamReply {
     uint32_t status;
     uint32_t value;
     uint8_t  data[ZEKO_PARAM_DATA_SIZE];
-} ZekoParamReply;
-ZEKO_WIRE_ASSERT(sizeof(ZekoParamReply) == 268, "parameter reply is 268 bytes");
-ZEKO_WIRE_ASSERT(offsetof(ZekoParamReply, value) == 4, "value at 4");
-ZEKO_WIRE_ASSERT(offsetof(ZekoParamReply, data) == 8, "text or block at 8");
+} ParamReply;
+ZEKO_WIRE_ASSERT(sizeof(ParamReply) == 268, "parameter reply is 268 bytes");
+ZEKO_WIRE_ASSERT(offsetof(ParamReply, value) == 4, "value at 4");
+ZEKO_WIRE_ASSERT(offsetof(ParamReply, data) == 8, "text or block at 8");
 
 typedef struct ZekoSetClientFilterRequest {
     uint8_t  client;
@@ -329,18 +329,19 @@ enum ZekoParamObjectKind {
 };
 
 #define ZEKO_PARAM_RECORD_MAX 268
-typedef struct ZekoParamRecord {
+typedef struct ParamRecord {
     uint16_t size;   /* bytes of the record, this field included */
     uint16_t type;   /* parameter number */
     uint32_t kind;   /* ZekoParamObjectKind */
     uint32_t index;  /* hardware, net or client handle; 0 for driver and library */
     uint8_t  value[256];
-} ZekoParamRecord;
-ZEKO_WIRE_ASSERT(sizeof(ZekoParamRecord) == ZEKO_PARAM_RECORD_MAX, "parameter record is at most 268 bytes");
-ZEKO_WIRE_ASSERT(offsetof(ZekoParamRecord, type) == 2, "type at 2");
-ZEKO_WIRE_ASSERT(offsetof(ZekoParamRecord, kind) == 4, "object kind at 4");
-ZEKO_WIRE_ASSERT(offsetof(ZekoParamRecord, index) == 8, "object index at 8");
-ZEKO_WIRE_ASSERT(offsetof(ZekoParamRecord, value) == 12, "value at 12");
+} ParamRecord;
+ZEKO_WIRE_ASSERT(sizeof(ParamRecord) == ZEKO_PARAM_RECORD_MAX,
+                 "parameter record is at most 268 bytes");
+ZEKO_WIRE_ASSERT(offsetof(ParamRecord, type) == 2, "type at 2");
+ZEKO_WIRE_ASSERT(offsetof(ParamRecord, kind) == 4, "object kind at 4");
+ZEKO_WIRE_ASSERT(offsetof(ParamRecord, index) == 8, "object index at 8");
+ZEKO_WIRE_ASSERT(offsetof(ParamRecord, value) == 12, "value at 12");
 
 /* A reply record of this type carries an error status instead. */
 #define ZEKO_PARAM_ERROR_TYPE 0xFFEu
@@ -420,7 +421,7 @@ enum ZekoRecordFlags {
 };
 
 #define ZEKO_DRIVER_RECORD_SIZE 291
-typedef struct ZekoDriverRecord {
+typedef struct DriverRecord {
     uint16_t size;       /* bytes in use: 37 data, 29 remote, 93 CAN FD */
     uint16_t kind;       /* ZekoRecordKind */
     uint64_t time;       /* microseconds */
@@ -431,16 +432,16 @@ typedef struct ZekoDriverRecord {
     uint32_t id;
     uint8_t  dlc;
     uint8_t  data[262];
-} ZekoDriverRecord;
-ZEKO_WIRE_ASSERT(sizeof(ZekoDriverRecord) == ZEKO_DRIVER_RECORD_SIZE, "driver record is 291 bytes");
-ZEKO_WIRE_ASSERT(offsetof(ZekoDriverRecord, kind) == 2, "kind at 2");
-ZEKO_WIRE_ASSERT(offsetof(ZekoDriverRecord, time) == 4, "time at 4");
-ZEKO_WIRE_ASSERT(offsetof(ZekoDriverRecord, client) == 20, "client at 20");
-ZEKO_WIRE_ASSERT(offsetof(ZekoDriverRecord, net) == 21, "net at 21");
-ZEKO_WIRE_ASSERT(offsetof(ZekoDriverRecord, flags) == 22, "flags at 22");
-ZEKO_WIRE_ASSERT(offsetof(ZekoDriverRecord, id) == 24, "identifier at 24");
-ZEKO_WIRE_ASSERT(offsetof(ZekoDriverRecord, dlc) == 28, "DLC at 28");
-ZEKO_WIRE_ASSERT(offsetof(ZekoDriverRecord, data) == 29, "data at 29");
+} DriverRecord;
+ZEKO_WIRE_ASSERT(sizeof(DriverRecord) == ZEKO_DRIVER_RECORD_SIZE, "driver record is 291 bytes");
+ZEKO_WIRE_ASSERT(offsetof(DriverRecord, kind) == 2, "kind at 2");
+ZEKO_WIRE_ASSERT(offsetof(DriverRecord, time) == 4, "time at 4");
+ZEKO_WIRE_ASSERT(offsetof(DriverRecord, client) == 20, "client at 20");
+ZEKO_WIRE_ASSERT(offsetof(DriverRecord, net) == 21, "net at 21");
+ZEKO_WIRE_ASSERT(offsetof(DriverRecord, flags) == 22, "flags at 22");
+ZEKO_WIRE_ASSERT(offsetof(DriverRecord, id) == 24, "identifier at 24");
+ZEKO_WIRE_ASSERT(offsetof(DriverRecord, dlc) == 28, "DLC at 28");
+ZEKO_WIRE_ASSERT(offsetof(DriverRecord, data) == 29, "data at 29");
 
 #pragma pack(pop)
 

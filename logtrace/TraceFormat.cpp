@@ -10,13 +10,13 @@ namespace {
 const wchar_t kSeparator[] =
     L";-------------------------------------------------------------------------------";
 
-const uint8_t *Bytes(const ZekoDriverRecord &record)
+const uint8_t *Bytes(const DriverRecord &record)
 {
     return reinterpret_cast<const uint8_t *>(&record);
 }
 
 // Little-endian u32 of a driver record at a byte offset.
-uint32_t U32At(const ZekoDriverRecord &record, size_t offset)
+uint32_t U32At(const DriverRecord &record, size_t offset)
 {
     const uint8_t *b = Bytes(record) + offset;
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
@@ -133,17 +133,17 @@ std::wstring FormatDataBytes(const uint8_t *bytes, int count)
     return text;
 }
 
-std::wstring IdText(const ZekoDriverRecord &record)
+std::wstring IdText(const DriverRecord &record)
 {
     return FormatWide(record.flags & ZEKO_RECFLAG_EXTENDED ? L"%.8X" : L"    %.4X", record.id);
 }
 
-std::wstring DirectionText(const ZekoDriverRecord &record)
+std::wstring DirectionText(const DriverRecord &record)
 {
     return record.flags & ZEKO_RECFLAG_ECHO ? L"Tx" : L"Rx";
 }
 
-std::wstring FdFrameTypeText(const ZekoDriverRecord &record)
+std::wstring FdFrameTypeText(const DriverRecord &record)
 {
     bool brs = record.flags & ZEKO_RECFLAG_BRS;
     bool esi = record.flags & ZEKO_RECFLAG_ESI;
@@ -206,7 +206,7 @@ std::wstring FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint3
     return line;
 }
 
-std::wstring FormatRecordV2(const ZekoDriverRecord &record, uint64_t startTime, bool lengthColumn,
+std::wstring FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool lengthColumn,
                             uint32_t &lineCounter)
 {
     const uint16_t kind = record.kind;

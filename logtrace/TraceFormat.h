@@ -43,15 +43,15 @@ std::vector<std::wstring> TraceHeaderV2(const TraceHeaderFields &fields);
 // line; otherwise lineCounter is advanced first and the line shows it.
 // Times are shown relative to startTime (microseconds).
 std::wstring FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint32_t &lineCounter);
-std::wstring FormatRecordV2(const ZekoDriverRecord &record, uint64_t startTime, bool lengthColumn,
+std::wstring FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool lengthColumn,
                             uint32_t &lineCounter);
 
 // " %.2X" for each byte; empty for a count of 0 or less.
 std::wstring FormatDataBytes(const uint8_t *bytes, int count);
 // Version 2.0 columns of a frame record.
-std::wstring IdText(const ZekoDriverRecord &record);
-std::wstring DirectionText(const ZekoDriverRecord &record);
-std::wstring FdFrameTypeText(const ZekoDriverRecord &record);
+std::wstring IdText(const DriverRecord &record);
+std::wstring DirectionText(const DriverRecord &record);
+std::wstring FdFrameTypeText(const DriverRecord &record);
 // Version 1.1 type column.
 std::wstring MsgTypeText(const TraceRecord &record);
 

@@ -85,11 +85,11 @@ TraceStartTime LocalStartTime()
 }
 
 uint64_t RecordTime(const TraceRecord &record) { return TraceRecordTime(record); }
-uint64_t RecordTime(const ZekoDriverRecord &record) { return record.time; }
+uint64_t RecordTime(const DriverRecord &record) { return record.time; }
 
 // A CAN FD record of a kind without bit 0x1000 never reaches a trace file.
 bool Traceable(const TraceRecord &) { return true; }
-bool Traceable(const ZekoDriverRecord &record) { return (record.kind & 0x1000) != 0; }
+bool Traceable(const DriverRecord &record) { return (record.kind & 0x1000) != 0; }
 
 }  // namespace
 
@@ -243,7 +243,7 @@ void TraceWriter::QueueRecord(uint8_t receivingNet, const CanMessage &message, c
     classicQueue_.Push(record);
 }
 
-void TraceWriter::QueueRecordFD(const ZekoDriverRecord &record)
+void TraceWriter::QueueRecordFD(const DriverRecord &record)
 {
     if (!file_.IsOpen() || !canFd)
         return;
@@ -498,7 +498,7 @@ std::wstring TraceWriter::FormatRecordV1(const TraceRecord &record)
     return ::FormatRecordV1(record, startTime_, lineCounter_);
 }
 
-std::wstring TraceWriter::FormatRecordV2(const ZekoDriverRecord &record)
+std::wstring TraceWriter::FormatRecordV2(const DriverRecord &record)
 {
     return ::FormatRecordV2(record, startTime_, lengthColumn != 0, lineCounter_);
 }

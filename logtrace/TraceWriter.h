@@ -71,7 +71,7 @@ public:
     // Producers, on the API thread: kept only while tracing; a status equal
     // to the last one queued is dropped.
     void QueueRecord(uint8_t receivingNet, const CanMessage &message, const CanTimestamp &timestamp);
-    void QueueRecordFD(const ZekoDriverRecord &record);
+    void QueueRecordFD(const DriverRecord &record);
 
     // Starts or stops tracing; true when the tracing state then equals `on`.
     bool SetStatus(bool on);
@@ -125,9 +125,9 @@ private:
     bool WriteHeaderLines(const std::vector<std::wstring> &lines);
     TraceHeaderFields HeaderFields() const;
     std::wstring FormatRecordV1(const TraceRecord &record);
-    std::wstring FormatRecordV2(const ZekoDriverRecord &record);
+    std::wstring FormatRecordV2(const DriverRecord &record);
     std::wstring FormatLine(const TraceRecord &record) { return FormatRecordV1(record); }
-    std::wstring FormatLine(const ZekoDriverRecord &record) { return FormatRecordV2(record); }
+    std::wstring FormatLine(const DriverRecord &record) { return FormatRecordV2(record); }
 
     UniqueHandle startEvent_;
     UniqueHandle finishedEvent_;  // set by the worker once its file is closed
@@ -151,7 +151,7 @@ private:
     // Held by the worker while it works, so that a stop at the process's end
     // knows whether it may take over.
     TraceLock workLock_;
-    TraceQueue<ZekoDriverRecord> fdQueue_;
+    TraceQueue<DriverRecord> fdQueue_;
     TraceQueue<TraceRecord> classicQueue_;
     uint64_t startTime_ = 0;
     uint32_t lastQueuedStatus_ = 0;

@@ -14,7 +14,7 @@
  */
 #include "SimModel.h"
 
-#define RECORD_DATA_OFFSET  offsetof(ZekoDriverRecord, data)
+#define RECORD_DATA_OFFSET  offsetof(DriverRecord, data)
 #define STATUS_RECORD_SIZE  26
 #define ERROR_RECORD_SIZE   27
 #define EVENT_RECORD_SIZE   24
@@ -224,7 +224,7 @@ ULONG SimWrite(SimDriverModel *driver, const ZekoWriteRequest *request)
     return Transmit(driver, sender, request->net, &frame);
 }
 
-ULONG SimWriteRecord(SimDriverModel *driver, const ZekoDriverRecord *record, ULONG size)
+ULONG SimWriteRecord(SimDriverModel *driver, const DriverRecord *record, ULONG size)
 {
     SimClient *sender;
     SimFrame frame;
@@ -326,7 +326,7 @@ ULONG SimRead(SimDriverModel *driver, ULONG handle, ZekoReadReply *reply)
     return status | TakeOverrun(client);
 }
 
-static void ToRecord(const SimFrame *frame, UCHAR client, ZekoDriverRecord *record)
+static void ToRecord(const SimFrame *frame, UCHAR client, DriverRecord *record)
 {
     RtlZeroMemory(record, sizeof(*record));
     record->kind = frame->kind;
@@ -369,15 +369,15 @@ ULONG SimReadRecords(SimDriverModel *driver, ULONG handle, UCHAR *records, ULONG
         return SIM_ILLCLIENT;
     if (!client->state.fdMode)
         return SIM_ILLMODE;
-    if (capacity < sizeof(ZekoDriverRecord))
+    if (capacity < sizeof(DriverRecord))
         return SIM_ILLPARAMVAL;
     if (client->queue.count == 0)
         return SIM_QRCVEMPTY;
     /* Each record fills a slot of its full size, whatever its size field
      * says, so that a reader of one record gets exactly one. */
-    while (capacity - *bytesRead >= sizeof(ZekoDriverRecord) && Dequeue(client, &frame)) {
-        ToRecord(&frame, (UCHAR)handle, (ZekoDriverRecord *)(records + *bytesRead));
-        *bytesRead += sizeof(ZekoDriverRecord);
+    while (capacity - *bytesRead >= sizeof(DriverRecord) && Dequeue(client, &frame)) {
+        ToRecord(&frame, (UCHAR)handle, (DriverRecord *)(records + *bytesRead));
+        *bytesRead += sizeof(DriverRecord);
     }
     return TakeOverrun(client);
 }

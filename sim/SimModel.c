@@ -59,10 +59,10 @@ NTSTATUS SimModelControl(ULONG function, const UCHAR *in, ULONG inLength,
 
 NTSTATUS SimReplyStatus(UCHAR *out, ULONG outLength, ULONG_PTR *information, ULONG status)
 {
-    if (outLength < sizeof(ZekoStatusReply))
+    if (outLength < sizeof(StatusReply))
         return STATUS_BUFFER_TOO_SMALL;
     RtlZeroMemory(out, outLength);
-    ((ZekoStatusReply *)out)->status = status;
+    ((StatusReply *)out)->status = status;
     *information = outLength;
     return STATUS_SUCCESS;
 }
@@ -110,11 +110,11 @@ static ULONG ReplySize(ULONG function)
     case ZEKO_FN_GET_HW_PARAM:
     case ZEKO_FN_GET_NET_PARAM:
     case ZEKO_FN_GET_CLIENT_PARAM:
-    case ZEKO_FN_GET_DRIVER_PARAM: return sizeof(ZekoParamReply);
+    case ZEKO_FN_GET_DRIVER_PARAM: return sizeof(ParamReply);
     case ZEKO_FN_VERSION_INFO:     return sizeof(ZekoVersionInfoReply);
     case ZEKO_FN_GET_PARAM:
     case ZEKO_FN_SET_PARAM:        return sizeof(ZekoParamErrorRecord);
-    default:                       return sizeof(ZekoStatusReply);
+    default:                       return sizeof(StatusReply);
     }
 }
 
@@ -126,7 +126,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
                          UCHAR *out, ULONG outLength, ULONG_PTR *information)
 {
     SimDriverModel *driver = &g_model->drivers[number];
-    const ZekoHandleRequest *byHandle = (const ZekoHandleRequest *)in;
+    const HandleRequest *byHandle = (const HandleRequest *)in;
 
     g_model->requester = handle ? handle->processId : 0;
     if (outLength < ReplySize(function))
@@ -141,21 +141,21 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
         return SimReplyStatus(out, outLength, information,
             SimRegisterNet(driver, (const ZekoRegisterNetRequest *)in));
     case ZEKO_FN_REMOVE_NET:
-        NEED_IN(ZekoHandleRequest);
+        NEED_IN(HandleRequest);
         return SimReplyStatus(out, outLength, information, SimRemoveNet(driver, byHandle->handle));
     case ZEKO_FN_STATUS:
     case ZEKO_FN_GET_HARDWARE_STATUS: {
         SimHardware *hw;
-        NEED_IN(ZekoHandleRequest);
+        NEED_IN(HandleRequest);
         hw = SimFindHardware(driver, byHandle->handle);
         return SimReplyStatus(out, outLength, information, hw ? hw->state.busStatus : SIM_ILLHW);
     }
     case ZEKO_FN_RESET_HARDWARE:
-        NEED_IN(ZekoHandleRequest);
+        NEED_IN(HandleRequest);
         return SimReplyStatus(out, outLength, information,
                               SimResetHardware(driver, byHandle->handle));
     case ZEKO_FN_RESET_CLIENT:
-        NEED_IN(ZekoHandleRequest);
+        NEED_IN(HandleRequest);
         return SimReplyStatus(out, outLength, information, SimResetClient(driver, byHandle->handle));
     case ZEKO_FN_WRITE:
         NEED_IN(ZekoWriteRequest);
@@ -163,7 +163,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
                               SimWrite(driver, (const ZekoWriteRequest *)in));
     case ZEKO_FN_READ: {
         ZekoReadReply *reply;
-        NEED_IN(ZekoHandleRequest);
+        NEED_IN(HandleRequest);
         reply = ReplyRecord(out, outLength, sizeof(ZekoReadReply), information);
         if (!reply)
             return STATUS_BUFFER_TOO_SMALL;
@@ -181,10 +181,11 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
         count = header->count < inLength - offset ? header->count : inLength - offset;
         /* Records follow one another, each as long as its size field. */
         while (status == SIM_OK && offset < sizeof(*header) + count) {
-            const ZekoDriverRecord *record = (const ZekoDriverRecord *)(in + offset);
+            const DriverRecord *record = (const DriverRecord *)(in + offset);
             ULONG left = sizeof(*header) + count - offset;
-            if (left < offsetof(ZekoDriverRecord, data) || record->size < offsetof(ZekoDriverRecord, data) ||
-                record->size > left || record->size > sizeof(ZekoDriverRecord)) {
+            if (left < offsetof(DriverRecord, data) ||
+                record->size < offsetof(DriverRecord, data) || record->size > left ||
+                record->size > sizeof(DriverRecord)) {
                 status = SIM_ILLPARAMVAL;
                 break;
             }
@@ -245,7 +246,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
         return SimReplyStatus(out, outLength, information,
                               SimRegisterMsg(driver, (const ZekoRegisterMsgRequest *)in));
     case ZEKO_FN_REMOVE_CLIENT:
-        NEED_IN(ZekoHandleRequest);
+        NEED_IN(HandleRequest);
         return SimReplyStatus(out, outLength, information, SimRemoveClient(driver, byHandle->handle));
     case ZEKO_FN_MSG2TEXT: {
         ZekoMsg2TextReply *reply;

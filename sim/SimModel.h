@@ -148,7 +148,7 @@ void  SimMessageText(const ZekoWireMessage *message, char *text, ULONG size);
 /* The virtual bus and the receive queues (SimBus.c). */
 ULONG64 SimNowMicros(void);
 ULONG SimWrite(SimDriverModel *driver, const ZekoWriteRequest *request);
-ULONG SimWriteRecord(SimDriverModel *driver, const ZekoDriverRecord *record, ULONG size);
+ULONG SimWriteRecord(SimDriverModel *driver, const DriverRecord *record, ULONG size);
 ULONG SimRead(SimDriverModel *driver, ULONG client, ZekoReadReply *reply);
 ULONG SimReadRecords(SimDriverModel *driver, ULONG client, UCHAR *records, ULONG capacity,
                      ULONG *bytesRead);

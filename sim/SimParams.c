@@ -293,7 +293,7 @@ NTSTATUS SimGetParamRequest(SimDriverModel *driver, ULONG function, const UCHAR 
 {
     UCHAR table[SIM_HANDLE_MAX + 1];
     SimValue value;
-    ZekoParamReply *reply = (ZekoParamReply *)out;
+    ParamReply *reply = (ParamReply *)out;
     ULONG handle, param;
 
     if (function == ZEKO_FN_GET_DRIVER_PARAM) {
@@ -302,12 +302,12 @@ NTSTATUS SimGetParamRequest(SimDriverModel *driver, ULONG function, const UCHAR 
         handle = 0;
         param = ((const ZekoDriverParamQuery *)in)->param;
     } else {
-        if (inLength < sizeof(ZekoParamQuery))
+        if (inLength < sizeof(ParamQuery))
             return STATUS_INVALID_PARAMETER;
-        handle = ((const ZekoParamQuery *)in)->handle;
-        param = ((const ZekoParamQuery *)in)->param;
+        handle = ((const ParamQuery *)in)->handle;
+        param = ((const ParamQuery *)in)->param;
     }
-    if (outLength < sizeof(ZekoParamReply))
+    if (outLength < sizeof(ParamReply))
         return STATUS_BUFFER_TOO_SMALL;
     RtlZeroMemory(out, outLength);
     RtlZeroMemory(&value, sizeof(value));
@@ -319,7 +319,7 @@ NTSTATUS SimGetParamRequest(SimDriverModel *driver, ULONG function, const UCHAR 
         if (value.block)
             RtlCopyMemory(reply->data, value.block, value.blockLength);
     }
-    *information = sizeof(ZekoParamReply);
+    *information = sizeof(ParamReply);
     return STATUS_SUCCESS;
 }
 
@@ -341,7 +341,7 @@ NTSTATUS SimSetParamRequest(SimDriverModel *driver, ULONG function, const UCHAR 
 
     /* Only the fields before the text or block are needed: every parameter
      * that can be set is a number. */
-    if (inLength < offsetof(ZekoParamSetRequest, data))
+    if (inLength < offsetof(ParamSetRequest, data))
         return STATUS_INVALID_PARAMETER;
     if (function == ZEKO_FN_SET_DRIVER_PARAM) {
         const ZekoDriverParamSetRequest *request = (const ZekoDriverParamSetRequest *)in;
@@ -349,7 +349,7 @@ NTSTATUS SimSetParamRequest(SimDriverModel *driver, ULONG function, const UCHAR 
         param = request->param;
         value = request->value;
     } else {
-        const ZekoParamSetRequest *request = (const ZekoParamSetRequest *)in;
+        const ParamSetRequest *request = (const ParamSetRequest *)in;
         handle = request->handle;
         param = request->param;
         value = request->value;
@@ -364,12 +364,12 @@ NTSTATUS SimSetParamRequest(SimDriverModel *driver, ULONG function, const UCHAR 
 /* A record type without a layout of its own: GenericRecord answers it. */
 #define NO_OWN_LAYOUT 0xFFFFFFFFu
 
-static ULONG *RecordField(ZekoParamRecord *record, ULONG offset)
+static ULONG *RecordField(ParamRecord *record, ULONG offset)
 {
     return (ULONG *)((UCHAR *)record + offset);
 }
 
-static ULONG ProbeOrderRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord *record)
+static ULONG ProbeOrderRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
 {
     if (set)
         return SIM_ILLPARAMTYPE;
@@ -400,7 +400,7 @@ static ULONG ModeWord(const SimDriverModel *driver, const SimHardwareProps *prop
     return driver->number == LAN_DRIVER ? 0x4 : 0x5;
 }
 
-static ULONG HardwareRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord *record)
+static ULONG HardwareRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
 {
     SimHardware *hw = SimFindHardware(driver, record->index);
     SimHardwareState *s;
@@ -463,7 +463,7 @@ static ULONG HardwareRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord
     }
 }
 
-static ULONG NetRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord *record)
+static ULONG NetRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
 {
     SimNet *net = SimFindNet(driver, record->index);
     SimHardware *hw;
@@ -492,7 +492,7 @@ static ULONG NetRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord *rec
     return SIM_OK;
 }
 
-static ULONG ClientRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord *record)
+static ULONG ClientRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
 {
     SimClient *client = SimFindClient(driver, record->index);
 
@@ -510,7 +510,7 @@ static ULONG ClientRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord *
 }
 
 /* A record that carries a numbered parameter at offset 12. */
-static ULONG GenericRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord *record)
+static ULONG GenericRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
 {
     static const ULONG kGet[] = {0, ZEKO_FN_GET_DRIVER_PARAM, ZEKO_FN_GET_HW_PARAM,
                                  ZEKO_FN_GET_NET_PARAM, ZEKO_FN_GET_CLIENT_PARAM};
@@ -541,7 +541,7 @@ static ULONG GenericRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord 
     return SIM_OK;
 }
 
-static ULONG AnswerRecord(SimDriverModel *driver, BOOLEAN set, ZekoParamRecord *record)
+static ULONG AnswerRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
 {
     ULONG status;
 
@@ -572,7 +572,7 @@ NTSTATUS SimParamRecordRequest(SimDriverModel *driver, BOOLEAN set, const UCHAR 
                                ULONG inLength, UCHAR *out, ULONG outLength,
                                ULONG_PTR *information)
 {
-    ZekoParamRecord record;
+    ParamRecord record;
     ULONG status;
 
     if (inLength < RECORD_HEADER)

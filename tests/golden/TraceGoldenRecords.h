@@ -38,10 +38,10 @@ inline TraceRecord Classic(uint8_t msgType, uint32_t id, uint8_t length,
 
 // A driver record; `payload` is written from offset 22 (flags, identifier,
 // DLC, data) for the kinds that keep something else there.
-inline ZekoDriverRecord Driver(uint16_t kind, uint64_t micros, uint16_t flags, uint32_t id,
+inline DriverRecord Driver(uint16_t kind, uint64_t micros, uint16_t flags, uint32_t id,
                                uint8_t dlc, uint8_t firstData = 0)
 {
-    ZekoDriverRecord r;
+    DriverRecord r;
     std::memset(&r, 0, sizeof(r));
     r.size = 93;
     r.kind = kind;
@@ -55,10 +55,10 @@ inline ZekoDriverRecord Driver(uint16_t kind, uint64_t micros, uint16_t flags, u
     return r;
 }
 
-inline ZekoDriverRecord DriverPayload(uint16_t kind, uint64_t micros,
+inline DriverRecord DriverPayload(uint16_t kind, uint64_t micros,
                                       std::initializer_list<uint8_t> payload)
 {
-    ZekoDriverRecord r = Driver(kind, micros, 0, 0, 0);
+    DriverRecord r = Driver(kind, micros, 0, 0, 0);
     uint8_t *at = reinterpret_cast<uint8_t *>(&r) + 22;
     for (uint8_t b : payload)
         *at++ = b;
@@ -92,7 +92,7 @@ inline std::vector<TraceRecord> ClassicRecords()
 
 constexpr uint64_t kFdStart = 7000000;
 
-inline std::vector<ZekoDriverRecord> FdRecords()
+inline std::vector<DriverRecord> FdRecords()
 {
     constexpr uint64_t t = kFdStart;
     return {

@@ -24,9 +24,9 @@ CanMessageFD Message(uint32_t id, uint8_t type, uint8_t dlc)
 
 // A record filled with a pattern from offset 29 on, so that a message shows
 // which bytes it took.
-ZekoDriverRecord Record(uint16_t kind, uint16_t flags, uint32_t id, uint8_t dlc)
+DriverRecord Record(uint16_t kind, uint16_t flags, uint32_t id, uint8_t dlc)
 {
-    ZekoDriverRecord r;
+    DriverRecord r;
     std::memset(&r, 0, sizeof(r));
     r.kind = kind;
     r.time = 0x1122334455667788ull;
@@ -73,7 +73,7 @@ const WriteCase kWriteCases[] = {
 TEST(DriverRecordConversion, WriteRecordByMessageType)
 {
     for (const WriteCase &c : kWriteCases) {
-        ZekoDriverRecord r;
+        DriverRecord r;
         std::memset(&r, 0xEE, sizeof(r));
         BuildDriverRecord(Message(0x1ABCDE, c.type, c.dlc), r);
         SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << int(c.type) << " dlc "
@@ -90,7 +90,7 @@ TEST(DriverRecordConversion, WriteRecordByMessageType)
         for (size_t i = 0; i < c.dataBytes; ++i)
             ASSERT_EQ(r.data[i], 0x80 + i) << i;
         const uint8_t *bytes = reinterpret_cast<const uint8_t *>(&r);
-        EXPECT_EQ(CountNonZero(bytes, offsetof(ZekoDriverRecord, data) + c.dataBytes, sizeof(r)),
+        EXPECT_EQ(CountNonZero(bytes, offsetof(DriverRecord, data) + c.dataBytes, sizeof(r)),
                   0u);
         EXPECT_EQ(CountNonZero(bytes, 12, 22), 0u);
     }
@@ -98,7 +98,7 @@ TEST(DriverRecordConversion, WriteRecordByMessageType)
 
 struct ReadCase {
     const char *name;
-    ZekoDriverRecord record;
+    DriverRecord record;
     uint32_t id;
     uint8_t type;
     uint8_t dlc;
@@ -113,16 +113,16 @@ std::vector<uint8_t> Pattern(size_t n)
     return bytes;
 }
 
-ZekoDriverRecord StatusRecord(uint32_t status)
+DriverRecord StatusRecord(uint32_t status)
 {
-    ZekoDriverRecord r = Record(0x1101, 0, 0, 0);
+    DriverRecord r = Record(0x1101, 0, 0, 0);
     std::memcpy(reinterpret_cast<uint8_t *>(&r) + 22, &status, 4);
     return r;
 }
 
-ZekoDriverRecord ErrorRecord(std::initializer_list<uint8_t> bytes)
+DriverRecord ErrorRecord(std::initializer_list<uint8_t> bytes)
 {
-    ZekoDriverRecord r = Record(0x1102, 0, 0, 0);
+    DriverRecord r = Record(0x1102, 0, 0, 0);
     std::memcpy(reinterpret_cast<uint8_t *>(&r) + 22, bytes.begin(), bytes.size());
     return r;
 }

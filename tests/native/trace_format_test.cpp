@@ -55,7 +55,7 @@ TEST(TraceGolden, HeaderAndLinesMatchLineForLine)
         EXPECT_EQ(lines.size(), c.canFd ? 33u : 18u);
         uint32_t counter = 0;
         if (c.canFd) {
-            for (const ZekoDriverRecord &r : golden::FdRecords()) {
+            for (const DriverRecord &r : golden::FdRecords()) {
                 std::wstring line = FormatRecordV2(r, golden::kFdStart, c.lengthColumn, counter);
                 if (!line.empty())
                     lines.push_back(line);
@@ -75,7 +75,7 @@ TEST(TraceGolden, HeaderAndLinesMatchLineForLine)
 TEST(TraceFormat, CounterAdvancesOnlyForLines)
 {
     const struct {
-        ZekoDriverRecord record;
+        DriverRecord record;
         uint32_t counterAfter;
     } cases[] = {
         {golden::Driver(ZEKO_RECORD_DATA, 100, 0, 1, 0), 1},
@@ -149,7 +149,7 @@ TEST(TraceFormat, ColumnTexts)
         {0x0004, 0x1, L"    0001", L"Rx", L"FD"},      // the second echo bit is not an echo here
     };
     for (const auto &c : cases) {
-        ZekoDriverRecord r = golden::Driver(ZEKO_RECORD_FD, 0, c.flags, c.id, 0);
+        DriverRecord r = golden::Driver(ZEKO_RECORD_FD, 0, c.flags, c.id, 0);
         EXPECT_EQ(IdText(r), c.idText) << std::hex << c.flags;
         EXPECT_EQ(DirectionText(r), c.direction) << std::hex << c.flags;
         EXPECT_EQ(FdFrameTypeText(r), c.fdType) << std::hex << c.flags;

@@ -93,7 +93,7 @@ TEST_F(TraceParameters, AnExistingFileNeedsOverwrite)
 
 TEST_F(TraceParameters, TheDriverRefusesTheEcho)
 {
-    ZekoStatusReply refusal{};
+    StatusReply refusal{};
     refusal.status = ZEKO_ERROR_ILLPARAMTYPE;
     sim::ScriptReply(ZEKO_USB, ZEKO_FN_SET_CLIENT_PARAM, 0, &refusal, sizeof(refusal),
                      sizeof(refusal));

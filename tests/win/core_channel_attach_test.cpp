@@ -277,7 +277,7 @@ TEST_F(ChannelAttachTest, ListenOnlyChannelSetsTheNetAndLeavesTheBusAlone)
 
 TEST_F(ChannelAttachTest, ListenOnlyFallsBackToTheHardwareWhenTheNetRefuses)
 {
-    const ZekoStatusReply refused{ZEKO_ERROR_ILLPARAMTYPE};
+    const StatusReply refused{ZEKO_ERROR_ILLPARAMTYPE};
     sim::ScriptReply(ZEKO_USB, ZEKO_FN_SET_NET_PARAM, 0, &refused, sizeof(refused),
                      sizeof(refused));
     CanChannel channel = Classic(ZEKO_USB, 1);
@@ -286,7 +286,7 @@ TEST_F(ChannelAttachTest, ListenOnlyFallsBackToTheHardwareWhenTheNetRefuses)
     EXPECT_EQ(0u, status);
     SimCapturedRequest set = sim::LastRequest(ZEKO_USB, ZEKO_FN_SET_HW_PARAM);
     ASSERT_EQ(1u, set.count);
-    ZekoParamSetRequest request;
+    ParamSetRequest request;
     std::memcpy(&request, set.data, sizeof(request));
     EXPECT_EQ(1, request.handle);
     EXPECT_EQ(49, request.param);
@@ -296,7 +296,7 @@ TEST_F(ChannelAttachTest, ListenOnlyFallsBackToTheHardwareWhenTheNetRefuses)
 
 TEST_F(ChannelAttachTest, ListenOnlyChannelFailsWhenNeitherNetNorHardwareTakesTheMode)
 {
-    const ZekoStatusReply refused{ZEKO_ERROR_ILLPARAMTYPE};
+    const StatusReply refused{ZEKO_ERROR_ILLPARAMTYPE};
     sim::ScriptReply(ZEKO_USB, ZEKO_FN_SET_NET_PARAM, 0, &refused, sizeof(refused),
                      sizeof(refused));
     sim::ScriptReply(ZEKO_USB, ZEKO_FN_SET_HW_PARAM, 0, &refused, sizeof(refused),
@@ -343,7 +343,7 @@ TEST_F(ChannelAttachTest, CloseWaitsWhileTheClientHasTransmissionsPending)
         channel.Close();
         EXPECT_EQ(before + c.reads, Requests(ZEKO_USB, ZEKO_FN_GET_HW_PARAM)) << c.pending;
         // The client's handle stands where the query takes a hardware's.
-        ZekoParamQuery query;
+        ParamQuery query;
         std::memcpy(&query, sim::LastRequest(ZEKO_USB, ZEKO_FN_GET_HW_PARAM).data, sizeof(query));
         EXPECT_EQ(client, query.handle);
         EXPECT_EQ(11, query.param);

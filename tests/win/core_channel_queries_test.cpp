@@ -58,7 +58,7 @@ protected:
 
     static void ScriptFailedParamRead(uint32_t function, ResultCode status)
     {
-        ZekoParamReply reply{};
+        ParamReply reply{};
         reply.status = status;
         sim::ScriptReply(ZEKO_USB, function, 0, &reply, sizeof(reply), sizeof(reply));
     }

@@ -28,7 +28,7 @@ protected:
 
     static void ScriptStatus(uint32_t function, ResultCode status)
     {
-        ZekoStatusReply reply{status};
+        StatusReply reply{status};
         sim::ScriptReply(ZEKO_USB, function, 0, &reply, sizeof(reply), sizeof(reply));
     }
 };
@@ -235,7 +235,7 @@ TEST_F(ChannelSettingsTest, EchoFramesNeedNewFirmwareOnThatPart)
         CanChannel channel = Classic(ZEKO_USB, 1);
         ASSERT_EQ(0u, OpenChannel(channel));
         if (!c.partReadable) {
-            ZekoParamReply reply{};
+            ParamReply reply{};
             reply.status = ZEKO_ERROR_ILLPARAMVAL;
             sim::ScriptReply(ZEKO_USB, ZEKO_FN_GET_HW_PARAM, 0, &reply, sizeof(reply),
                              sizeof(reply));

@@ -72,11 +72,11 @@ TEST_F(FramesAllocTest, ReadingAndWritingAllocateNothing)
         fd.ID = 0x456;
         fd.MSGTYPE = ZEKO_MSGTYPE_FD | ZEKO_MSGTYPE_BRS;
         fd.DLC = 15;
-        ZekoDriverRecord record;
+        DriverRecord record;
         BuildDriverRecord(fd, record);
         fdA.WriteFD(record, &status);
         EXPECT_EQ(status, 0u);
-        ZekoDriverRecord received{};
+        DriverRecord received{};
         fdB.ReadFD(received, &status);
         EXPECT_EQ(status, 0u);
         BuildMessageFD(received, fd);

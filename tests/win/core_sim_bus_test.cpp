@@ -193,11 +193,11 @@ TEST_F(SimBusTest, StatusRecordsReportTheBusStateOfTheHardware)
         EXPECT_EQ(0x80, reply.msg.msgType);
         EXPECT_EQ(4, reply.msg.len);
         EXPECT_EQ(0, std::memcmp(test.data, reply.msg.data, 4)) << "status " << test.status;
-        EXPECT_EQ(test.status, usb.HandleRequest(ZEKO_FN_STATUS, 1));
-        EXPECT_EQ(test.status, usb.HandleRequest(ZEKO_FN_GET_HARDWARE_STATUS, 1));
+        EXPECT_EQ(test.status, usb.SendHandleRequest(ZEKO_FN_STATUS, 1));
+        EXPECT_EQ(test.status, usb.SendHandleRequest(ZEKO_FN_GET_HARDWARE_STATUS, 1));
         EXPECT_EQ(0x20u, usb.Read(b, &reply)) << "the status of another hardware";
     }
-    EXPECT_EQ(0x1400u, usb.HandleRequest(ZEKO_FN_STATUS, 9));
+    EXPECT_EQ(0x1400u, usb.SendHandleRequest(ZEKO_FN_STATUS, 9));
 
     Drain(usb, a2);
     ASSERT_EQ(0u, usb.SetParam(ZEKO_FN_SET_CLIENT_PARAM, a2, 120, 0));
@@ -216,16 +216,16 @@ TEST_F(SimBusTest, ABusOffHardwareNeitherSendsNorReceivesUntilItIsReset)
     EXPECT_EQ(1u, Drain(usb, a2).size()) << "a frame from b's bus partner still reaches a2";
 
     ASSERT_EQ(0u, usb.Write(a1, netA, Message(0x3, 0, {})));
-    EXPECT_EQ(0u, usb.HandleRequest(ZEKO_FN_RESET_HARDWARE, 1));
+    EXPECT_EQ(0u, usb.SendHandleRequest(ZEKO_FN_RESET_HARDWARE, 1));
     EXPECT_TRUE(Drain(usb, a2).empty()) << "the reset empties the queues of the hardware";
-    EXPECT_EQ(0u, usb.HandleRequest(ZEKO_FN_RESET_HARDWARE, 2));
+    EXPECT_EQ(0u, usb.SendHandleRequest(ZEKO_FN_RESET_HARDWARE, 2));
     ZekoReadReply reply{};
     EXPECT_EQ(0u, usb.Read(b, &reply)) << "b learns that the bus is ok again";
     EXPECT_EQ(0x80, reply.msg.msgType);
-    EXPECT_EQ(0u, usb.HandleRequest(ZEKO_FN_STATUS, 2));
+    EXPECT_EQ(0u, usb.SendHandleRequest(ZEKO_FN_STATUS, 2));
     EXPECT_EQ(0u, usb.Write(b, netB, Message(0x1, 0, {})));
     EXPECT_EQ(1u, sim::HardwareState(kUsb, 2).resets);
-    EXPECT_EQ(0x1400u, usb.HandleRequest(ZEKO_FN_RESET_HARDWARE, 40));
+    EXPECT_EQ(0x1400u, usb.SendHandleRequest(ZEKO_FN_RESET_HARDWARE, 40));
 }
 
 TEST_F(SimBusTest, ErrorFramesAndRemoteFramesFollowTheClientsSwitches)
@@ -277,10 +277,10 @@ TEST_F(SimBusTest, TheReceiveEventIsSetWhenARecordArrives)
 TEST_F(SimBusTest, ResetClientEmptiesOnlyThatClientsQueue)
 {
     ASSERT_EQ(0u, usb.Write(b, netB, Message(0x10, 0, {})));
-    EXPECT_EQ(0u, usb.HandleRequest(ZEKO_FN_RESET_CLIENT, a1));
+    EXPECT_EQ(0u, usb.SendHandleRequest(ZEKO_FN_RESET_CLIENT, a1));
     EXPECT_TRUE(Drain(usb, a1).empty());
     EXPECT_EQ(1u, Drain(usb, a2).size());
-    EXPECT_EQ(0x1C00u, usb.HandleRequest(ZEKO_FN_RESET_CLIENT, 50));
+    EXPECT_EQ(0x1C00u, usb.SendHandleRequest(ZEKO_FN_RESET_CLIENT, 50));
 }
 
 TEST_F(SimBusTest, AFullQueueDropsTheNewestRecordAndTheNextReadReportsTheOverrun)

@@ -11,10 +11,10 @@ namespace {
 
 constexpr uint32_t kUsb = 5;
 
-ZekoDriverRecord FrameRecord(uint16_t kind, uint8_t client, uint8_t net, uint32_t id,
+DriverRecord FrameRecord(uint16_t kind, uint8_t client, uint8_t net, uint32_t id,
                              uint16_t flags, uint8_t dlc, uint8_t fill)
 {
-    ZekoDriverRecord record{};
+    DriverRecord record{};
     record.size = kind == ZEKO_RECORD_FD ? 93 : kind == ZEKO_RECORD_DATA ? 37 : 29;
     record.kind = kind;
     record.client = client;
@@ -27,9 +27,9 @@ ZekoDriverRecord FrameRecord(uint16_t kind, uint8_t client, uint8_t net, uint32_
     return record;
 }
 
-ZekoDriverRecord At(const std::vector<uint8_t> &records, size_t index)
+DriverRecord At(const std::vector<uint8_t> &records, size_t index)
 {
-    ZekoDriverRecord record{};
+    DriverRecord record{};
     if ((index + 1) * sizeof(record) <= records.size())
         std::memcpy(&record, records.data() + index * sizeof(record), sizeof(record));
     return record;
@@ -70,7 +70,7 @@ protected:
         timing.dataTseg1 = 15;
         timing.dataTseg2 = 4;
         timing.dataSjw = 4;
-        return usb.ParamRecord(true, &timing, sizeof(timing));
+        return usb.RecordParam(true, &timing, sizeof(timing));
     }
 
     uint8_t Open(const char *name, const char *net, uint8_t netHandle, bool fd)
@@ -85,7 +85,7 @@ protected:
         return client;
     }
 
-    uint32_t WriteRecord(const ZekoDriverRecord &record, uint32_t *written = nullptr)
+    uint32_t WriteRecord(const DriverRecord &record, uint32_t *written = nullptr)
     {
         uint32_t bytes = 0;
         uint32_t status = usb.WriteEx(&record, record.size, &bytes);
@@ -109,7 +109,7 @@ TEST_F(SimFdTest, ACanFdTimingMakesTheNetACanFdNetAndTheHardwareRunsIt)
     timing.type = ZEKO_PARAM_FD_TIMING;
     timing.kind = ZEKO_OBJECT_HARDWARE;
     timing.index = 1;
-    ASSERT_EQ(0u, usb.ParamRecord(false, &timing, sizeof(timing)));
+    ASSERT_EQ(0u, usb.RecordParam(false, &timing, sizeof(timing)));
     EXPECT_EQ(80000000u, timing.fClock);
     EXPECT_EQ(15u, timing.dataTseg1);
     EXPECT_EQ(ZEKO_OBJECT_HARDWARE, timing.kind) << "the header stays the caller's";
@@ -119,12 +119,12 @@ TEST_F(SimFdTest, ACanFdTimingMakesTheNetACanFdNetAndTheHardwareRunsIt)
     EXPECT_EQ(0x80000u, SetTiming(5)) << "hardware without CAN FD";
     timing.kind = ZEKO_OBJECT_NET;
     timing.index = 5;
-    EXPECT_EQ(0x4000u, usb.ParamRecord(false, &timing, sizeof(timing))) << "a classic net";
+    EXPECT_EQ(0x4000u, usb.RecordParam(false, &timing, sizeof(timing))) << "a classic net";
 }
 
 TEST_F(SimFdTest, ACanFdFrameReachesCanFdClientsAsOneRecordWithItsLength)
 {
-    ZekoDriverRecord sent = FrameRecord(ZEKO_RECORD_FD, f1, netF1, 0x1234567,
+    DriverRecord sent = FrameRecord(ZEKO_RECORD_FD, f1, netF1, 0x1234567,
                                         ZEKO_RECFLAG_EXTENDED | ZEKO_RECFLAG_BRS, 9, 0x5A);
     uint32_t written = 0;
     ASSERT_EQ(0u, WriteRecord(sent, &written));
@@ -132,8 +132,8 @@ TEST_F(SimFdTest, ACanFdFrameReachesCanFdClientsAsOneRecordWithItsLength)
 
     std::vector<uint8_t> records;
     ASSERT_EQ(0u, usb.ReadEx(f2, &records));
-    ASSERT_EQ(sizeof(ZekoDriverRecord), records.size());
-    ZekoDriverRecord got = At(records, 0);
+    ASSERT_EQ(sizeof(DriverRecord), records.size());
+    DriverRecord got = At(records, 0);
     EXPECT_EQ(93, got.size);
     EXPECT_EQ(ZEKO_RECORD_FD, got.kind);
     EXPECT_EQ(f2, got.client);
@@ -177,7 +177,7 @@ TEST_F(SimFdTest, ReadExDeliversWholeRecordsInSlotsOf291Bytes)
 
 TEST_F(SimFdTest, WriteExTakesRecordsBackToBackAndStopsAtTheFirstBadOne)
 {
-    ZekoDriverRecord block[3];
+    DriverRecord block[3];
     uint8_t bytes[37 + 29 + 37];
     block[0] = FrameRecord(ZEKO_RECORD_DATA, f1, netF1, 0x20, 0, 1, 7);
     block[1] = FrameRecord(ZEKO_RECORD_REMOTE, f1, netF1, 0x21, 0, 0, 0);
@@ -192,7 +192,7 @@ TEST_F(SimFdTest, WriteExTakesRecordsBackToBackAndStopsAtTheFirstBadOne)
     ASSERT_EQ(0u, usb.ReadEx(f2, &records, 3 * 291));
     EXPECT_EQ(2 * 291u, records.size());
 
-    ZekoDriverRecord status{};
+    DriverRecord status{};
     status.size = 26;
     status.kind = ZEKO_RECORD_STATUS;
     EXPECT_EQ(0x8000u, WriteRecord(status, &written)) << "only frames can be written";
@@ -222,7 +222,7 @@ TEST_F(SimFdTest, StatusErrorAndFurtherRecordsKeepTheirPayloadAt22)
     ASSERT_EQ(0u, usb.ReadEx(f2, &records, 3 * 291));
     ASSERT_EQ(3 * 291u, records.size());
 
-    ZekoDriverRecord status = At(records, 0), error = At(records, 1), event = At(records, 2);
+    DriverRecord status = At(records, 0), error = At(records, 1), event = At(records, 2);
     uint32_t value = 0;
     std::memcpy(&value, reinterpret_cast<const uint8_t *>(&status) + 22, 4);
     EXPECT_EQ(ZEKO_RECORD_STATUS, status.kind);

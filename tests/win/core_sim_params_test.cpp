@@ -228,12 +228,12 @@ TEST_F(SimParamsTest, AModeWordLeftZeroFollowsTheCapability)
 
 TEST_F(SimParamsTest, ANumberedParameterAlsoTravelsAsARecord)
 {
-    ZekoParamRecord name{};
+    ParamRecord name{};
     name.size = sizeof(name);
     name.type = 3;
     name.kind = ZEKO_OBJECT_NET;
     name.index = 1;
-    ASSERT_EQ(0u, usb.ParamRecord(false, &name, sizeof(name)));
+    ASSERT_EQ(0u, usb.RecordParam(false, &name, sizeof(name)));
     EXPECT_STREQ("Net_one", reinterpret_cast<const char *>(name.value));
 
     ZekoValueRecord record{};

@@ -78,7 +78,7 @@ TEST_F(SimRobustnessTest, BadHandlesCountsAndSizeFieldsAreAnsweredWithErrors)
     EXPECT_EQ(0x8000u, written.status);
     EXPECT_EQ(0u, written.bytesWritten);
     for (uint16_t size : {0, 5, 28, 300, 0xFFFF}) {
-        ZekoDriverRecord record{};
+        DriverRecord record{};
         record.size = size;
         record.kind = ZEKO_RECORD_DATA;
         record.client = client;
@@ -94,13 +94,13 @@ TEST_F(SimRobustnessTest, BadHandlesCountsAndSizeFieldsAreAnsweredWithErrors)
 
     // Parameter records with size fields of every kind of wrong.
     for (uint16_t size : {0, 4, 11, 12, 13, 269, 0xFFFF}) {
-        ZekoParamRecord record{};
+        ParamRecord record{};
         record.size = size;
         record.type = ZEKO_PARAM_FD_TIMING;
         record.kind = ZEKO_OBJECT_NET;
         record.index = 1;
-        usb.ParamRecord(false, &record, 12);
-        usb.ParamRecord(true, &record, sizeof(record));
+        usb.RecordParam(false, &record, 12);
+        usb.RecordParam(true, &record, sizeof(record));
     }
     ZekoValueRecord value{};
     EXPECT_EQ(0x4000u, usb.ValueRecord(false, 3, 99, 1, 16, &value)) << "an unknown object kind";

@@ -183,7 +183,7 @@ TEST_F(TraceWriterTest, WritesTheGoldenTracesLineForLine)
         ASSERT_TRUE(writer->SetStatus(true));
         ASSERT_EQ(writer->file().path(), Segment(1));
         if (run.canFd) {
-            for (const ZekoDriverRecord &r : golden::FdRecords())
+            for (const DriverRecord &r : golden::FdRecords())
                 writer->QueueRecordFD(r);
         } else {
             for (const TraceRecord &r : golden::ClassicRecords())

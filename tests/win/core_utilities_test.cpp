@@ -161,7 +161,7 @@ protected:
                              nullptr, 0, 0);
             return;
         }
-        ZekoParamReply reply{};
+        ParamReply reply{};
         reply.value = static_cast<uint32_t>(value);
         sim::ScriptReply(kUsb, ZEKO_FN_GET_DRIVER_PARAM, 0, &reply, sizeof(reply), sizeof(reply));
     }

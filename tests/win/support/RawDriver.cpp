@@ -26,7 +26,7 @@ RawDriver::RawDriver(uint32_t deviceType) : deviceType_(deviceType)
     if (!open())
         return;
     ZekoDriverParamQuery handshake{ZEKO_HANDSHAKE_WORD, ZEKO_DRIVER_PARAM_HANDSHAKE, 0};
-    ZekoParamReply reply{};
+    ParamReply reply{};
     DWORD returned = 0;
     if (!Request(ZEKO_FN_GET_DRIVER_PARAM, &handshake, sizeof(handshake), &reply, sizeof(reply),
                  &returned) ||
@@ -90,7 +90,10 @@ uint32_t RawDriver::RegisterNet(uint8_t net, const char *name, uint8_t hw, uint1
     return StatusRequest(ZEKO_FN_REGISTER_NET, &request, sizeof(request));
 }
 
-uint32_t RawDriver::RemoveNet(uint8_t net) const { return HandleRequest(ZEKO_FN_REMOVE_NET, net); }
+uint32_t RawDriver::RemoveNet(uint8_t net) const
+{
+    return SendHandleRequest(ZEKO_FN_REMOVE_NET, net);
+}
 
 uint32_t RawDriver::RegisterClient(const char *name, uint8_t *client) const
 {
@@ -119,12 +122,12 @@ uint32_t RawDriver::ConnectToNet(uint8_t client, const char *netName, uint8_t *n
 
 uint32_t RawDriver::RemoveClient(uint8_t client) const
 {
-    return HandleRequest(ZEKO_FN_REMOVE_CLIENT, client);
+    return SendHandleRequest(ZEKO_FN_REMOVE_CLIENT, client);
 }
 
-uint32_t RawDriver::HandleRequest(uint32_t function, uint8_t handle) const
+uint32_t RawDriver::SendHandleRequest(uint32_t function, uint8_t handle) const
 {
-    ZekoHandleRequest request{handle};
+    HandleRequest request{handle};
     return StatusRequest(function, &request, sizeof(request));
 }
 
@@ -191,7 +194,7 @@ uint32_t RawDriver::Write(uint8_t client, uint8_t net, const ZekoWireMessage &ms
 
 uint32_t RawDriver::Read(uint8_t client, ZekoReadReply *reply) const
 {
-    ZekoHandleRequest request{client};
+    HandleRequest request{client};
     return StatusRequest(ZEKO_FN_READ, &request, sizeof(request), reply, sizeof(*reply));
 }
 
@@ -226,8 +229,8 @@ uint32_t RawDriver::ReadEx(uint8_t client, std::vector<uint8_t> *records, uint32
 uint32_t RawDriver::GetParam(uint32_t function, uint8_t handle, uint16_t param, uint32_t *value,
                              std::string *text) const
 {
-    ZekoParamQuery request{handle, 0, param};
-    ZekoParamReply reply{};
+    ParamQuery request{handle, 0, param};
+    ParamReply reply{};
     uint32_t status = StatusRequest(function, &request, sizeof(request), &reply, sizeof(reply));
     if (value)
         *value = reply.value;
@@ -240,8 +243,8 @@ uint32_t RawDriver::GetParam(uint32_t function, uint8_t handle, uint16_t param, 
 std::vector<uint8_t> RawDriver::GetBlock(uint32_t function, uint8_t handle, uint16_t param,
                                          uint32_t *status) const
 {
-    ZekoParamQuery request{handle, 0, param};
-    ZekoParamReply reply{};
+    ParamQuery request{handle, 0, param};
+    ParamReply reply{};
     *status = StatusRequest(function, &request, sizeof(request), &reply, sizeof(reply));
     return std::vector<uint8_t>(reply.data, reply.data + sizeof(reply.data));
 }
@@ -249,7 +252,7 @@ std::vector<uint8_t> RawDriver::GetBlock(uint32_t function, uint8_t handle, uint
 uint32_t RawDriver::SetParam(uint32_t function, uint8_t handle, uint16_t param,
                              uint32_t value) const
 {
-    ZekoParamSetRequest request{};
+    ParamSetRequest request{};
     request.handle = handle;
     request.param = param;
     request.value = value;
@@ -259,7 +262,7 @@ uint32_t RawDriver::SetParam(uint32_t function, uint8_t handle, uint16_t param,
 uint32_t RawDriver::GetDriverParam(uint16_t param, uint32_t *value, std::string *text) const
 {
     ZekoDriverParamQuery request{0, param, 0};
-    ZekoParamReply reply{};
+    ParamReply reply{};
     uint32_t status = StatusRequest(ZEKO_FN_GET_DRIVER_PARAM, &request, sizeof(request), &reply,
                                     sizeof(reply));
     if (value)
@@ -278,7 +281,7 @@ uint32_t RawDriver::SetDriverParam(uint16_t param, uint32_t value) const
     return StatusRequest(ZEKO_FN_SET_DRIVER_PARAM, &request, sizeof(request));
 }
 
-uint32_t RawDriver::ParamRecord(bool set, void *record, uint16_t size) const
+uint32_t RawDriver::RecordParam(bool set, void *record, uint16_t size) const
 {
     uint8_t reply[ZEKO_PARAM_RECORD_MAX] = {};
     DWORD returned = 0;
@@ -295,7 +298,7 @@ uint32_t RawDriver::ParamRecord(bool set, void *record, uint16_t size) const
 uint32_t RawDriver::ClientTag(uint8_t client, uint32_t *tag) const
 {
     ZekoClientTagRecord record{16, ZEKO_PARAM_CLIENT_TAG, ZEKO_OBJECT_CLIENT, client, 0};
-    uint32_t status = ParamRecord(false, &record, sizeof(record));
+    uint32_t status = RecordParam(false, &record, sizeof(record));
     *tag = record.channelIndex;
     return status;
 }
@@ -303,7 +306,7 @@ uint32_t RawDriver::ClientTag(uint8_t client, uint32_t *tag) const
 uint32_t RawDriver::SetClientTag(uint8_t client, uint32_t tag) const
 {
     ZekoClientTagRecord record{16, ZEKO_PARAM_CLIENT_TAG, ZEKO_OBJECT_CLIENT, client, tag};
-    return ParamRecord(true, &record, sizeof(record));
+    return RecordParam(true, &record, sizeof(record));
 }
 
 uint32_t RawDriver::ValueRecord(bool set, uint16_t type, uint32_t kind, uint32_t index,
@@ -313,7 +316,7 @@ uint32_t RawDriver::ValueRecord(bool set, uint16_t type, uint32_t kind, uint32_t
     record->type = type;
     record->kind = kind;
     record->index = index;
-    return ParamRecord(set, record, static_cast<uint16_t>(size));
+    return RecordParam(set, record, static_cast<uint16_t>(size));
 }
 
 std::string RawDriver::VersionText(uint32_t *status) const

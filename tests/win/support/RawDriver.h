@@ -38,7 +38,7 @@ public:
     uint32_t RegisterClient(const char *name, uint8_t *client) const;
     uint32_t ConnectToNet(uint8_t client, const char *netName, uint8_t *net) const;
     uint32_t RemoveClient(uint8_t client) const;
-    uint32_t HandleRequest(uint32_t function, uint8_t handle) const;
+    uint32_t SendHandleRequest(uint32_t function, uint8_t handle) const;
 
     // Registers a client and connects it to an existing net; the client's
     // handle, 0 on failure.
@@ -68,7 +68,7 @@ public:
 
     // GetParam and SetParam: the result is the status of an error record,
     // else 0 with `record` replaced by the reply's first `size` bytes.
-    uint32_t ParamRecord(bool set, void *record, uint16_t size) const;
+    uint32_t RecordParam(bool set, void *record, uint16_t size) const;
     uint32_t ClientTag(uint8_t client, uint32_t *tag) const;
     uint32_t SetClientTag(uint8_t client, uint32_t tag) const;
     uint32_t ValueRecord(bool set, uint16_t type, uint32_t kind, uint32_t index, uint32_t size,
