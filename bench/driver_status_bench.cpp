@@ -38,7 +38,7 @@ int main(int argc, char **argv)
         request.handle = hw;
         StatusReply reply{};
         DWORD returned = 0;
-        DeviceIoControl(device, ZEKO_IOCTL(ZEKO_FN_STATUS), &request, sizeof(request), &reply,
+        DeviceIoControl(device, DriverIoctl(ZEKO_FN_STATUS), &request, sizeof(request), &reply,
                         sizeof(reply), &returned, nullptr);
         ReleaseMutex(mutex);
     };

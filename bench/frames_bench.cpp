@@ -86,15 +86,15 @@ struct Floor {
         ZekoRegisterClientReply registered{};
         ZekoConnectToNetRequest connect{};
         ZekoConnectToNetReply connected{};
-        if (!Request(device, ZEKO_IOCTL(ZEKO_FN_GET_DRIVER_PARAM), &handshake, sizeof(handshake),
+        if (!Request(device, DriverIoctl(ZEKO_FN_GET_DRIVER_PARAM), &handshake, sizeof(handshake),
                      &reply, sizeof(reply)) ||
-            !Request(device, ZEKO_IOCTL(ZEKO_FN_REGISTER_CLIENT), &registration,
+            !Request(device, DriverIoctl(ZEKO_FN_REGISTER_CLIENT), &registration,
                      sizeof(registration), &registered, sizeof(registered)))
             return false;
         client = registered.client;
         connect.client = client;
         std::strcpy(connect.netName, "Quillmore_USB_16");
-        if (!Request(device, ZEKO_IOCTL(ZEKO_FN_CONNECT_TO_NET), &connect, sizeof(connect),
+        if (!Request(device, DriverIoctl(ZEKO_FN_CONNECT_TO_NET), &connect, sizeof(connect),
                      &connected, sizeof(connected)))
             return false;
         net = connected.net;
@@ -110,14 +110,14 @@ struct Floor {
         write.msg.len = 8;
         StatusReply written{};
         WaitForSingleObject(mutex, INFINITE);
-        Request(device, ZEKO_IOCTL(ZEKO_FN_WRITE), &write, sizeof(write), &written,
+        Request(device, DriverIoctl(ZEKO_FN_WRITE), &write, sizeof(write), &written,
                 sizeof(written));
         ReleaseMutex(mutex);
         HandleRequest read{};
         read.handle = client;
         ZekoReadReply reply{};
         WaitForSingleObject(mutex, INFINITE);
-        Request(device, ZEKO_IOCTL(ZEKO_FN_READ), &read, sizeof(read), &reply, sizeof(reply));
+        Request(device, DriverIoctl(ZEKO_FN_READ), &read, sizeof(read), &reply, sizeof(reply));
         ReleaseMutex(mutex);
     }
 };

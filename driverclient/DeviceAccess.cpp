@@ -44,7 +44,7 @@ bool Handshake(HANDLE device)
     request.param = ZEKO_DRIVER_PARAM_HANDSHAKE;
     ParamReply reply{};
     DWORD returned = 0;
-    if (!DeviceIoControl(device, ZEKO_IOCTL(ZEKO_FN_GET_DRIVER_PARAM), &request, sizeof(request),
+    if (!DeviceIoControl(device, DriverIoctl(ZEKO_FN_GET_DRIVER_PARAM), &request, sizeof(request),
                          &reply, sizeof(reply), &returned, nullptr))
         return false;
     return returned != 0 && reply.status == 0;
@@ -152,7 +152,7 @@ bool DeviceRequest(HANDLE device, uint32_t function, const void *in, uint32_t in
                    uint32_t outLength, DWORD *returned, ResultCode *failure)
 {
     DWORD count = 0;
-    if (!DeviceIoControl(device, ZEKO_IOCTL(function), const_cast<void *>(in), inLength, out,
+    if (!DeviceIoControl(device, DriverIoctl(function), const_cast<void *>(in), inLength, out,
                          outLength, &count, nullptr)) {
         *failure = 0x80000000u | GetLastError();
         return false;

@@ -20,8 +20,12 @@ extern "C" {
 #define ZEKO_WIRE_ASSERT(cond, msg) _Static_assert(cond, msg)
 #endif
 
-/* Device type 0x22, buffered, any access; function in bits 2..13. */
-#define ZEKO_IOCTL(function) (0x220000u + (uint32_t)(function) * 4u)
+/* The control code of a driver function: device type 0x22, buffered, any
+ * access, the function in bits 2..13. */
+static inline uint32_t DriverIoctl(uint32_t function)
+{
+    return 0x220000u + function * 4u;
+}
 
 enum ZekoFunction {
     ZEKO_FN_REGISTER_HARDWARE   = 0x101,
@@ -320,7 +324,7 @@ typedef struct ZekoVersionInfoReply {
 ZEKO_WIRE_ASSERT(sizeof(ZekoVersionInfoReply) == 264, "VersionInfo reply is 264 bytes");
 
 /* The self-describing parameter record of GetParam and SetParam. */
-enum ZekoParamObjectKind {
+enum ParamObjectKind {
     ZEKO_OBJECT_DRIVER   = 1,
     ZEKO_OBJECT_HARDWARE = 2,
     ZEKO_OBJECT_NET      = 3,
@@ -332,7 +336,7 @@ enum ZekoParamObjectKind {
 typedef struct ParamRecord {
     uint16_t size;   /* bytes of the record, this field included */
     uint16_t type;   /* parameter number */
-    uint32_t kind;   /* ZekoParamObjectKind */
+    uint32_t kind;   /* ParamObjectKind */
     uint32_t index;  /* hardware, net or client handle; 0 for driver and library */
     uint8_t  value[256];
 } ParamRecord;

@@ -47,7 +47,7 @@ bool RawDriver::Request(uint32_t function, const void *in, uint32_t inLength, vo
                         uint32_t outLength, DWORD *returned) const
 {
     DWORD count = 0;
-    BOOL ok = DeviceIoControl(device_, ZEKO_IOCTL(function), const_cast<void *>(in), inLength, out,
+    BOOL ok = DeviceIoControl(device_, DriverIoctl(function), const_cast<void *>(in), inLength, out,
                               outLength, &count, nullptr);
     if (returned)
         *returned = count;
