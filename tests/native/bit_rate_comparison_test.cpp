@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "api/BitRateComparison.h"
+#include "tests/golden/FdTestData.h"
 
 namespace {
 
@@ -28,24 +29,8 @@ TEST(BitRateComparison, Btr0Btr1Codes)
             << "type " << c.type << std::hex << " 0x" << c.a << " 0x" << c.b;
 }
 
-// 80 MHz, 500 kbit/s nominal, 2 Mbit/s data.
-FdBitTiming Timing500k2M()
-{
-    FdBitTiming t;
-    t.f_clock = 80000000;
-    t.nom_brp = 10;
-    t.nom_tseg1 = 12;
-    t.nom_tseg2 = 3;
-    t.nom_sjw = 1;
-    t.data_brp = 4;
-    t.data_tseg1 = 7;
-    t.data_tseg2 = 2;
-    t.data_sjw = 1;
-    return t;
-}
-
 // The same rates with other settings: 5 × (25 + 6 + 1) = 160 quanta, 2 × 20.
-FdBitTiming Timing500k2MOtherSettings()
+FdBitTiming Fd500k2MOtherSettings()
 {
     FdBitTiming t;
     t.f_clock = 80000000;
@@ -62,7 +47,7 @@ FdBitTiming Timing500k2MOtherSettings()
 
 TEST(BitRateComparison, FdTimingsOfOtherTypesCompareEverySetting)
 {
-    FdBitTiming a = Timing500k2M();
+    FdBitTiming a = Fd500k2M();
     FdBitTiming b = a;
     b.nom_sam = 1;
     b.data_ssp_offset = 8;
@@ -73,30 +58,30 @@ TEST(BitRateComparison, FdTimingsOfOtherTypesCompareEverySetting)
     b = a;
     b.f_clock = 40000000;
     EXPECT_FALSE(SameFdTiming(ZEKO_PCI, a, b));
-    EXPECT_FALSE(SameFdTiming(ZEKO_USB, a, Timing500k2MOtherSettings()));
+    EXPECT_FALSE(SameFdTiming(ZEKO_USB, a, Fd500k2MOtherSettings()));
 }
 
 TEST(BitRateComparison, LanFdTimingsCompareRates)
 {
-    EXPECT_TRUE(SameFdTiming(ZEKO_LAN, Timing500k2M(), Timing500k2MOtherSettings()));
-    FdBitTiming fasterData = Timing500k2MOtherSettings();
+    EXPECT_TRUE(SameFdTiming(ZEKO_LAN, Fd500k2M(), Fd500k2MOtherSettings()));
+    FdBitTiming fasterData = Fd500k2MOtherSettings();
     fasterData.data_brp = 1;
-    EXPECT_FALSE(SameFdTiming(ZEKO_LAN, Timing500k2M(), fasterData));
+    EXPECT_FALSE(SameFdTiming(ZEKO_LAN, Fd500k2M(), fasterData));
 
     // A timing without segments matches nothing, not even itself.
     FdBitTiming empty;
     empty.f_clock = 80000000;
     EXPECT_FALSE(SameFdTiming(ZEKO_LAN, empty, empty));
-    EXPECT_FALSE(SameFdTiming(ZEKO_LAN, Timing500k2M(), empty));
+    EXPECT_FALSE(SameFdTiming(ZEKO_LAN, Fd500k2M(), empty));
 }
 
 TEST(BitRateComparison, LanDeviceRate)
 {
     EXPECT_TRUE(SameLanDeviceRate(TimingOfBtr0Btr1(0x001C), TimingOfBtr0Btr1(0x002B)));
     EXPECT_FALSE(SameLanDeviceRate(TimingOfBtr0Btr1(0x001C), TimingOfBtr0Btr1(0x011C)));
-    EXPECT_TRUE(SameLanDeviceRate(Timing500k2M(), Timing500k2MOtherSettings()));
+    EXPECT_TRUE(SameLanDeviceRate(Fd500k2M(), Fd500k2MOtherSettings()));
     // A device whose timing could not be read has no clock.
-    EXPECT_FALSE(SameLanDeviceRate(Timing500k2M(), FdBitTiming{}));
+    EXPECT_FALSE(SameLanDeviceRate(Fd500k2M(), FdBitTiming{}));
     EXPECT_FALSE(SameLanDeviceRate(FdBitTiming{}, FdBitTiming{}));
 }
 

@@ -6,21 +6,9 @@
 #include <vector>
 
 #include "api/DriverRecordConversion.h"
+#include "tests/golden/FdTestData.h"
 
 namespace {
-
-// Data bytes 0x80, 0x81 ... so that a record shows which bytes it took.
-CanMessageFD Message(uint32_t id, uint8_t type, uint8_t dlc)
-{
-    CanMessageFD m;
-    std::memset(&m, 0, sizeof(m));
-    m.ID = id;
-    m.MSGTYPE = type;
-    m.DLC = dlc;
-    for (int i = 0; i < 64; ++i)
-        m.DATA[i] = static_cast<uint8_t>(0x80 + i);
-    return m;
-}
 
 // A record filled with a pattern from offset 29 on, so that a message shows
 // which bytes it took.
@@ -75,7 +63,7 @@ TEST(DriverRecordConversion, WriteRecordByMessageType)
     for (const WriteCase &c : kWriteCases) {
         DriverRecord r;
         std::memset(&r, 0xEE, sizeof(r));
-        BuildDriverRecord(Message(0x1ABCDE, c.type, c.dlc), r);
+        BuildDriverRecord(PatternedMessageFD(0x1ABCDE, c.type, c.dlc, 0x80), r);
         SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << int(c.type) << " dlc "
                                         << std::dec << int(c.dlc));
         // Packed fields are compared as copies.

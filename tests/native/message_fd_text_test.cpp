@@ -3,21 +3,9 @@
 #include <cstring>
 
 #include "logtrace/MessageText.h"
+#include "tests/golden/FdTestData.h"
 
 namespace {
-
-// Data bytes 0x00, 0x01, 0x02 ... so that a text shows which bytes it took.
-CanMessageFD Frame(uint32_t id, uint8_t type, uint8_t dlc)
-{
-    CanMessageFD m;
-    std::memset(&m, 0, sizeof(m));
-    m.ID = id;
-    m.MSGTYPE = type;
-    m.DLC = dlc;
-    for (int i = 0; i < 64; ++i)
-        m.DATA[i] = static_cast<uint8_t>(i);
-    return m;
-}
 
 std::wstring DataText(unsigned count)
 {
@@ -86,7 +74,7 @@ const TextCase kTextCases[] = {
 TEST(MessageFDToText, Frames)
 {
     for (const TextCase &c : kTextCases) {
-        CanMessageFD m = Frame(c.id, c.type, c.dlc);
+        CanMessageFD m = PatternedMessageFD(c.id, c.type, c.dlc, 0x00);
         EXPECT_EQ(MessageFDToText(&m), c.head + DataText(c.dataBytes))
             << std::hex << c.id << " type " << int(c.type) << std::dec << " dlc " << int(c.dlc);
     }
@@ -94,7 +82,7 @@ TEST(MessageFDToText, Frames)
 
 TEST(MessageFDToText, TheExampleFrame)
 {
-    CanMessageFD m = Frame(0x123, 0, 2);
+    CanMessageFD m = PatternedMessageFD(0x123, 0, 2, 0x00);
     m.DATA[0] = 0x11;
     m.DATA[1] = 0x22;
     m.DATA[2] = 0xAB;  // past the length: not shown
@@ -116,7 +104,7 @@ TEST(MessageFDToText, RemoteFramesShowNoData)
         {0x03, 9, L" ID=0x00000100, DLC= 9, Len=8, RTR"},
     };
     for (const auto &c : cases) {
-        CanMessageFD m = Frame(0x100, c.type, c.dlc);
+        CanMessageFD m = PatternedMessageFD(0x100, c.type, c.dlc, 0x00);
         EXPECT_EQ(MessageFDToText(&m), c.text);
     }
 }

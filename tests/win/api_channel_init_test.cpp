@@ -12,6 +12,7 @@
 #include "Tarnivella.h"
 #include "support/ApiChannels.h"
 #include "support/RawDriver.h"
+#include "tests/golden/FdTestData.h"
 
 using apitest::ClientNamed;
 using apitest::Marked;
@@ -23,10 +24,6 @@ namespace {
 
 constexpr TARNI_WORD k500k = ZEKO_BAUD_500K;
 constexpr TARNI_WORD k250k = ZEKO_BAUD_250K;
-
-const char kFd500k2M[] =
-    "f_clock_mhz=80,nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16,"
-    "data_brp=2,data_tseg1=15,data_tseg2=4,data_sjw=4";
 
 class InitTest : public SimTest {
 protected:

@@ -15,6 +15,7 @@
 #include "support/ApiChannels.h"
 #include "support/LogFiles.h"
 #include "support/RawDriver.h"
+#include "tests/golden/FdTestData.h"
 
 using apitest::SetNumber;
 using apitest::SetText;
@@ -26,10 +27,6 @@ using logtest::OpeningBlock;
 namespace {
 
 constexpr TARNI_WORD k500k = ZEKO_BAUD_500K;
-const char kFd500k2M[] =
-    "f_clock_mhz=80,nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16,"
-    "data_brp=2,data_tseg1=15,data_tseg2=4,data_sjw=4";
-
 CanMessage Message(uint32_t id, uint8_t type, std::vector<uint8_t> data)
 {
     CanMessage m;
@@ -38,18 +35,6 @@ CanMessage Message(uint32_t id, uint8_t type, std::vector<uint8_t> data)
     m.MSGTYPE = type;
     m.LEN = static_cast<TARNI_BYTE>(data.size());
     std::memcpy(m.DATA, data.data(), data.size());
-    return m;
-}
-
-CanMessageFD MessageFD(uint32_t id, uint8_t type, uint8_t dlc)
-{
-    CanMessageFD m;
-    std::memset(&m, 0, sizeof(m));
-    m.ID = id;
-    m.MSGTYPE = type;
-    m.DLC = dlc;
-    for (int i = 0; i < 64; ++i)
-        m.DATA[i] = static_cast<TARNI_BYTE>(0xC0 + i);
     return m;
 }
 
@@ -106,10 +91,10 @@ TEST_F(FilesTest, ChannelLinesOfEachDirection)
     sim::InjectErrorFrame(ZEKO_USB, 2, {1, 2, 3, 4, 5});
     ASSERT_EQ(CAN_Read(ZEKO_USBBUS2, &message, nullptr), ZEKO_ERROR_ILLFUNCTION);
 
-    CanMessageFD fd = MessageFD(0x456, 0x0C, 9);
+    CanMessageFD fd = PatternedMessageFD(0x456, 0x0C, 9, 0xC0);
     ASSERT_EQ(CAN_WriteFD(ZEKO_USBBUS3, &fd), 0u);
     ASSERT_EQ(CAN_ReadFD(ZEKO_USBBUS4, &fd, nullptr), 0u);
-    fd = MessageFD(0x1F, 0x00, 0);
+    fd = PatternedMessageFD(0x1F, 0x00, 0, 0xC0);
     ASSERT_EQ(CAN_WriteFD(ZEKO_USBBUS3, &fd), 0u);
     ASSERT_EQ(CAN_ReadFD(ZEKO_USBBUS4, &fd, nullptr), 0u);
     // Mismatched calls are logged with their message of zeros as well.
@@ -213,9 +198,9 @@ TEST_F(FilesTest, TracesWithTheEchoesOfSentFrames)
     ASSERT_EQ(CAN_Read(ZEKO_USBBUS1, &message, nullptr), ZEKO_ERROR_ILLFUNCTION);
     ASSERT_EQ(CAN_Read(ZEKO_USBBUS1, &message, nullptr), ZEKO_ERROR_QRCVEMPTY);
 
-    CanMessageFD fd = MessageFD(0x300, 0x0C, 9);
+    CanMessageFD fd = PatternedMessageFD(0x300, 0x0C, 9, 0xC0);
     ASSERT_EQ(CAN_WriteFD(ZEKO_USBBUS3, &fd), 0u);
-    fd = MessageFD(0x301, 0x00, 2);
+    fd = PatternedMessageFD(0x301, 0x00, 2, 0xC0);
     ASSERT_EQ(CAN_WriteFD(ZEKO_USBBUS4, &fd), 0u);
     sim::InjectBusStatus(ZEKO_USB, 3, ZEKO_ERROR_BUSPASSIVE);
     ASSERT_EQ(CAN_ReadFD(ZEKO_USBBUS3, &fd, nullptr), 0u);

@@ -15,6 +15,7 @@
 #include "support/ApiChannels.h"
 #include "support/BadMemory.h"
 #include "support/RawDriver.h"
+#include "tests/golden/FdTestData.h"
 
 using apitest::ClientNamed;
 using apitest::Number;
@@ -25,10 +26,6 @@ namespace {
 constexpr TARNI_WORD k500k = ZEKO_BAUD_500K;
 constexpr uint32_t kBus = 1;
 constexpr unsigned char kFill = 0xA5;
-
-const char kFd500k2M[] =
-    "f_clock_mhz=80,nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16,"
-    "data_brp=2,data_tseg1=15,data_tseg2=4,data_sjw=4";
 
 CanMessage Message(uint32_t id, uint8_t type, std::vector<uint8_t> data, int len = -1)
 {

@@ -22,21 +22,6 @@ uint32_t ChannelTest::AllRequests(DeviceType type)
     return total;
 }
 
-FdBitTiming Fd500k2M()
-{
-    FdBitTiming t;
-    t.f_clock = 80000000;
-    t.nom_brp = 10;
-    t.nom_tseg1 = 12;
-    t.nom_tseg2 = 3;
-    t.nom_sjw = 1;
-    t.data_brp = 4;
-    t.data_tseg1 = 7;
-    t.data_tseg2 = 2;
-    t.data_sjw = 1;
-    return t;
-}
-
 void RegisterNet(DeviceType type, uint8_t net, const char *name, uint8_t hw, uint16_t btr0btr1)
 {
     ASSERT_EQ(0u, ZEKO_RegisterNet(type, net, name, hw, btr0btr1)) << name;

@@ -9,6 +9,7 @@
 #include "SimModelControl.h"
 #include "api/CanChannel.h"
 #include "api/FdBitTiming.h"
+#include "tests/golden/FdTestData.h"
 
 constexpr uint16_t k500k = 0x001C;
 constexpr uint16_t k250k = 0x011C;
@@ -28,9 +29,6 @@ protected:
     // All requests of a driver so far, handshakes included.
     static uint32_t AllRequests(DeviceType type);
 };
-
-// 80 MHz, 500 kbit/s nominal and 2 Mbit/s data.
-FdBitTiming Fd500k2M();
 
 // A net of a name on a hardware, registered behind the channel's back.
 void RegisterNet(DeviceType type, uint8_t net, const char *name, uint8_t hw, uint16_t btr0btr1);
