@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "logtrace/OneByteText.h"
+
 ParameterValue ParameterValue::Unsigned(uint32_t value)
 {
     ParameterValue v;
@@ -131,11 +133,7 @@ std::string LocaleNarrow(std::wstring_view text)
 {
     std::string narrow;
     narrow.reserve(text.size());
-    for (wchar_t c : text) {
-        if (static_cast<unsigned>(c) > 0xFF)
-            break;
-        narrow += static_cast<char>(static_cast<unsigned char>(c));
-    }
+    AppendOneByteChars(text, narrow);
     return narrow;
 }
 
