@@ -14,9 +14,11 @@
 namespace {
 
 using logtest::ClosingBlock;
+using logtest::Hex8;
 using logtest::LogBytes;
 using logtest::MaskTimes;
 using logtest::OpeningBlock;
+using logtest::Replace;
 
 constexpr TARNI_DWORD kCallLines =
     ZEKO_LOGFLAG_ENTRY | ZEKO_LOGFLAG_PARAMETERS | ZEKO_LOGFLAG_EXIT;
@@ -49,19 +51,6 @@ std::string GetText(TARNI_PARAMETER parameter)
     char text[MAX_PATH + 1] = {};
     EXPECT_EQ(CAN_GetValue(ZEKO_NONEBUS, parameter, text, MAX_PATH), 0u);
     return text;
-}
-
-std::string Hex8(const void *p)
-{
-    char text[16];
-    snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)));
-    return text;
-}
-
-void Replace(std::string &text, const std::string &from, const std::string &to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
 }
 
 // Each test starts with the log closed and every flag off, and leaves it so.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ApiChannels.h"
 #include "LogFiles.h"
 #include "ParameterCalls.h"
 
@@ -39,7 +40,7 @@ protected:
         ParameterTest::SetUp();
         sim::SetHardware(ZEKO_USB, 1, sim::FdHardware("USB adapter"));
         ASSERT_EQ(CAN_Initialize(ZEKO_USBBUS1, 0x001C, 0, 0, 0), 0u);
-        ASSERT_EQ(params::SetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION, dir_.Narrow()), 0u);
+        ASSERT_EQ(apitest::SetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION, dir_.Narrow()), 0u);
     }
     std::wstring TraceFile(const wchar_t *name = L"ZEKO_USBBUS1_1.trc") const
     {
@@ -138,7 +139,7 @@ TEST_F(TraceParameters, SizeAndConfigurationOnlyWhileNotTracing)
     EXPECT_EQ(params::Get(ZEKO_USBBUS1, ZEKO_TRACE_CONFIGURE).value, 0u);
     // The directory may change at any time.
     TempDirectory other;
-    EXPECT_EQ(params::SetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION, other.Narrow()), 0u);
+    EXPECT_EQ(apitest::SetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION, other.Narrow()), 0u);
     EXPECT_EQ(params::GetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION).text, other.Narrow());
     ASSERT_EQ(params::Set(ZEKO_USBBUS1, ZEKO_TRACE_STATUS, 0), 0u);
 }
@@ -148,14 +149,14 @@ TEST_F(TraceParameters, TheDirectoryMustExist)
     const std::string file = dir_.Narrow() + "\\a file";
     CloseHandle(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     for (const std::string &bad : {file, dir_.Narrow() + "\\missing"}) {
-        EXPECT_EQ(params::SetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION, bad), ZEKO_ERROR_ILLPARAMVAL)
+        EXPECT_EQ(apitest::SetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION, bad), ZEKO_ERROR_ILLPARAMVAL)
             << bad;
         EXPECT_EQ(params::GetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION).text, dir_.Narrow());
     }
     // The empty text is the current directory of this moment.
     char current[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, current);
-    EXPECT_EQ(params::SetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION, ""), 0u);
+    EXPECT_EQ(apitest::SetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION, ""), 0u);
     EXPECT_EQ(params::GetText(ZEKO_USBBUS1, ZEKO_TRACE_LOCATION).text, current);
     DeleteFileA(file.c_str());
 }
@@ -166,7 +167,7 @@ TEST_F(TraceParameters, ATraceThatReachedItsLimitReadsOff)
 {
     sim::SetHardware(ZEKO_USB, 2, sim::FdHardware("USB FD adapter"));
     ASSERT_EQ(CAN_InitializeFD(ZEKO_USBBUS2, kFdBitrate), 0u);
-    ASSERT_EQ(params::SetText(ZEKO_USBBUS2, ZEKO_TRACE_LOCATION, dir_.Narrow()), 0u);
+    ASSERT_EQ(apitest::SetText(ZEKO_USBBUS2, ZEKO_TRACE_LOCATION, dir_.Narrow()), 0u);
     ASSERT_EQ(params::Set(ZEKO_USBBUS2, ZEKO_TRACE_SIZE, 1), 0u);
     ASSERT_EQ(params::Set(ZEKO_USBBUS2, ZEKO_TRACE_STATUS, 1), 0u);
 

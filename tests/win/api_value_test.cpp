@@ -15,6 +15,8 @@
 
 namespace {
 
+using logtest::Hex8;
+
 constexpr unsigned char kFill = 0xA5;
 
 // A caller buffer that shows every byte the call wrote.
@@ -277,13 +279,6 @@ protected:
     }
     TempDirectory dir_;
 };
-
-std::string Hex8(const void *p)
-{
-    char text[16];
-    snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)));
-    return text;
-}
 
 // One call and the parameter text that its PARAMETERS line carries.
 struct TextCase {

@@ -15,6 +15,7 @@
 #include "ChildProcess.h"
 #include "DebugLogFiles.h"
 #include "SimClient.h"
+#include "TempDirectory.h"
 #include "WireBytes.h"
 #include "api/Tarnivella.h"
 
@@ -38,13 +39,6 @@ std::vector<std::string> DebuggerLines(const std::vector<std::string> &output)
         lines.push_back(MaskLine(text));
     }
     return lines;
-}
-
-std::string Utf8(const std::wstring &text)
-{
-    char buffer[1024] = {};
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, buffer, sizeof(buffer), nullptr, nullptr);
-    return buffer;
 }
 
 void ScriptStatusOk()

@@ -10,20 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "SimClient.h"
+#include "TempDirectory.h"
 #include "api/Utilities.h"
 #include "api/WideFormat.h"
 #include "driverclient/DeviceAccess.h"
 #include "driverclient/UniqueHandle.h"
 
 namespace {
-
-std::wstring ExecutableDirectory()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring text(path, n);
-    return text.substr(0, text.find_last_of(L"\\/"));
-}
 
 // ---- WideToNarrow ----
 

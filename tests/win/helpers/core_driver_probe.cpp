@@ -24,17 +24,11 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "TempDirectory.h"
 #include "driverclient/DebugLog.h"
 #include "driverclient/DriverClient.h"
 
 namespace {
-
-std::string Utf8(const std::wstring &text)
-{
-    char buffer[1024] = {};
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, buffer, sizeof(buffer), nullptr, nullptr);
-    return buffer;
-}
 
 void Print(const char *key, unsigned long value) { std::printf("%s=%lX\n", key, value); }
 

@@ -1,5 +1,7 @@
 #include "LogFiles.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <regex>
 #include <vector>
 
@@ -12,13 +14,7 @@ namespace {
 
 const wchar_t kKey[] = L"Software\\Holmvarde\\Tarnivelle\\Log";
 
-std::wstring ExecutableDirectory()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir(path, n);
-    return dir.substr(0, dir.find_last_of(L'\\'));
-}
+}  // namespace
 
 void Replace(std::string &text, const std::string &from, const std::string &to)
 {
@@ -26,7 +22,12 @@ void Replace(std::string &text, const std::string &from, const std::string &to)
         text.replace(at, from.size(), to);
 }
 
-}  // namespace
+std::string Hex8(const void *p)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(p)));
+    return text;
+}
 
 std::string MaskTimes(const std::string &bytes)
 {

@@ -17,6 +17,12 @@ using ::FileExists;
 using ::ReadFileBytes;
 using ::TempDirectory;
 
+// Replaces every `from` in text by `to`.
+void Replace(std::string &text, const std::string &from, const std::string &to);
+
+// A buffer's address as the parameter texts of the log show it.
+std::string Hex8(const void *p);
+
 // Replaces each time stamp "Sat Dec  5 13:08:55.042 - " by "<time> - ".
 std::string MaskTimes(const std::string &bytes);
 

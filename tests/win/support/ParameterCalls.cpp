@@ -28,12 +28,6 @@ Text GetText(TARNI_HANDLE handle, TARNI_PARAMETER parameter)
     return t;
 }
 
-TARNI_STATUS SetText(TARNI_HANDLE handle, TARNI_PARAMETER parameter, const std::string &text)
-{
-    std::string copy = text;
-    return CAN_SetValue(handle, parameter, copy.data(), static_cast<TARNI_DWORD>(copy.size() + 1));
-}
-
 std::vector<unsigned char> GetBytes(TARNI_HANDLE handle, TARNI_PARAMETER parameter,
                                     TARNI_DWORD length, TARNI_STATUS *result)
 {

@@ -27,7 +27,6 @@ struct Text {
     std::string text;  // up to the first zero of a 300-byte buffer
 };
 Text GetText(TARNI_HANDLE handle, TARNI_PARAMETER parameter);
-TARNI_STATUS SetText(TARNI_HANDLE handle, TARNI_PARAMETER parameter, const std::string &text);
 
 // The bytes of a buffer of `length` after the read, every byte 0xA5 before.
 std::vector<unsigned char> GetBytes(TARNI_HANDLE handle, TARNI_PARAMETER parameter,

@@ -75,3 +75,13 @@ void WriteFileBytes(const std::wstring &path, const std::string &bytes)
     DWORD written = 0;
     WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
+
+std::wstring ExecutableDirectory()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring text(path, n);
+    return text.substr(0, text.find_last_of(L"\\/"));
+}
+
+std::string Utf8(const std::wstring &text) { return Convert(CP_UTF8, text); }

@@ -28,3 +28,7 @@ bool FileExists(const std::wstring &path);
 // writing allowed, as the library's own files are.
 std::string ReadFileBytes(const std::wstring &path);
 void WriteFileBytes(const std::wstring &path, const std::string &bytes);
+
+// The directory of the running executable, without a trailing separator.
+std::wstring ExecutableDirectory();
+std::string Utf8(const std::wstring &text);
