@@ -17,6 +17,7 @@
 #include "support/RawDriver.h"
 #include "tests/golden/FdTestData.h"
 
+using apitest::CanFrame;
 using apitest::SetNumber;
 using apitest::SetText;
 using logtest::ClosingBlock;
@@ -27,17 +28,6 @@ using logtest::OpeningBlock;
 namespace {
 
 constexpr TARNI_WORD k500k = ZEKO_BAUD_500K;
-CanMessage Message(uint32_t id, uint8_t type, std::vector<uint8_t> data)
-{
-    CanMessage m;
-    std::memset(&m, 0, sizeof(m));
-    m.ID = id;
-    m.MSGTYPE = type;
-    m.LEN = static_cast<TARNI_BYTE>(data.size());
-    std::memcpy(m.DATA, data.data(), data.size());
-    return m;
-}
-
 // Classic channels 1 and 2 of the USB driver on one bus, CAN FD channels 3
 // and 4 on another.
 class FilesTest : public SimTest {
@@ -79,11 +69,11 @@ TEST_F(FilesTest, ChannelLinesOfEachDirection)
                         ZEKO_LOGFLAG_CHANNEL_IN | ZEKO_LOGFLAG_CHANNEL_OUT),
               0u);
 
-    CanMessage message = Message(0x123, 0x04, {0x11, 0x22});
+    CanMessage message = CanFrame(0x123, 0x04, {0x11, 0x22});
     ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &message), 0u);
     ASSERT_EQ(CAN_Read(ZEKO_USBBUS2, &message, nullptr), 0u);
     EXPECT_EQ(CAN_Read(ZEKO_USBBUS2, &message, nullptr), ZEKO_ERROR_QRCVEMPTY);
-    message = Message(0x1ABCDEF, 0x03, {});
+    message = CanFrame(0x1ABCDEF, 0x03, {});
     message.LEN = 3;
     ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &message), 0u);
     ASSERT_EQ(CAN_Read(ZEKO_USBBUS2, &message, nullptr), 0u);
@@ -102,7 +92,7 @@ TEST_F(FilesTest, ChannelLinesOfEachDirection)
 
     // One direction switched off.
     ASSERT_EQ(SetNumber(ZEKO_NONEBUS, ZEKO_LOG_CONFIGURE, ZEKO_LOGFLAG_CHANNEL_IN), 0u);
-    message = Message(0x7, 0, {0x07});
+    message = CanFrame(0x7, 0, {0x07});
     ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &message), 0u);
     ASSERT_EQ(CAN_Read(ZEKO_USBBUS2, &message, nullptr), 0u);
     ASSERT_EQ(SetNumber(ZEKO_NONEBUS, ZEKO_LOG_CONFIGURE, 0), 0u);
@@ -184,11 +174,11 @@ TEST_F(FilesTest, TracesWithTheEchoesOfSentFrames)
         ASSERT_EQ(SetNumber(channel, ZEKO_TRACE_STATUS, 1), 0u);
     }
 
-    CanMessage message = Message(0x100, 0, {0xAA});
+    CanMessage message = CanFrame(0x100, 0, {0xAA});
     ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &message), 0u);
-    message = Message(0x101, 0, {0xBB, 0xCC});
+    message = CanFrame(0x101, 0, {0xBB, 0xCC});
     ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &message), 0u);
-    message = Message(0x200, 0, {0x01});
+    message = CanFrame(0x200, 0, {0x01});
     ASSERT_EQ(CAN_Write(ZEKO_USBBUS2, &message), 0u);
     sim::InjectBusStatus(ZEKO_USB, 1, ZEKO_ERROR_BUSLIGHT);
     sim::InjectErrorFrame(ZEKO_USB, 1, {1, 2, 3, 4, 5});

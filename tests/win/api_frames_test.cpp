@@ -17,6 +17,7 @@
 #include "support/RawDriver.h"
 #include "tests/golden/FdTestData.h"
 
+using apitest::CanFrame;
 using apitest::ClientNamed;
 using apitest::Number;
 using apitest::SetNumber;
@@ -26,17 +27,6 @@ namespace {
 constexpr TARNI_WORD k500k = ZEKO_BAUD_500K;
 constexpr uint32_t kBus = 1;
 constexpr unsigned char kFill = 0xA5;
-
-CanMessage Message(uint32_t id, uint8_t type, std::vector<uint8_t> data, int len = -1)
-{
-    CanMessage m;
-    std::memset(&m, 0, sizeof(m));
-    m.ID = id;
-    m.MSGTYPE = type;
-    m.LEN = static_cast<TARNI_BYTE>(len < 0 ? data.size() : len);
-    std::memcpy(m.DATA, data.data(), std::min<size_t>(data.size(), 8));
-    return m;
-}
 
 // A caller's buffer that shows whether the call wrote it.
 template <class Record>
@@ -108,12 +98,12 @@ protected:
 TEST_F(FramesTest, FramesCrossTheBusWithTheirTimeStamps)
 {
     const CanMessage frames[] = {
-        Message(0x123, 0x00, {0x11, 0x22}),
-        Message(0x7FF, 0x00, {1, 2, 3, 4, 5, 6, 7, 8}),
-        Message(0x1ABCDEF0, 0x02, {0xAA}),
-        Message(0x000, 0x00, {}),
-        Message(0x321, 0x01, {}, 4),       // remote frame: a length, no data
-        Message(0x1FFFFFFF, 0x03, {}, 8),  // 29-bit remote frame
+        CanFrame(0x123, 0x00, {0x11, 0x22}),
+        CanFrame(0x7FF, 0x00, {1, 2, 3, 4, 5, 6, 7, 8}),
+        CanFrame(0x1ABCDEF0, 0x02, {0xAA}),
+        CanFrame(0x000, 0x00, {}),
+        CanFrame(0x321, 0x01, {}, 4),       // remote frame: a length, no data
+        CanFrame(0x1FFFFFFF, 0x03, {}, 8),  // 29-bit remote frame
     };
     for (const CanMessage &frame : frames) {
         SCOPED_TRACE(testing::Message() << std::hex << frame.ID);
@@ -155,7 +145,7 @@ TEST_F(FramesTest, WriteSendsOnlyTheRemoteAndExtendedBits)
     };
     const Case cases[] = {{0x04, 0x00}, {0xFC, 0x00}, {0x26, 0x02}, {0xFF, 0x03}};
     for (const Case &c : cases) {
-        CanMessage sent = Message(0x55, c.type, {0x01, 0x02});
+        CanMessage sent = CanFrame(0x55, c.type, {0x01, 0x02});
         ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &sent), 0u) << int(c.type);
         EXPECT_EQ(sent.MSGTYPE, c.type);
         CanMessage received;
@@ -170,7 +160,7 @@ TEST_F(FramesTest, WriteSendsOnlyTheRemoteAndExtendedBits)
 TEST_F(FramesTest, EchoesAreDeliveredWhenAllowedAndConsumedOtherwise)
 {
     ASSERT_EQ(SetNumber(ZEKO_USBBUS1, ZEKO_ALLOW_ECHO_FRAMES, 1), 0u);
-    CanMessage sent = Message(0x1234, 0x02, {0xDE, 0xAD});
+    CanMessage sent = CanFrame(0x1234, 0x02, {0xDE, 0xAD});
     const uint64_t before = apitest::NowMicros();
     ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &sent), 0u);
     CanMessage echo;
@@ -187,7 +177,7 @@ TEST_F(FramesTest, EchoesAreDeliveredWhenAllowedAndConsumedOtherwise)
     SetClientParam(1, 28, 1);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &sent), 0u);
-    CanMessage other = Message(0x77, 0x00, {0x07});
+    CanMessage other = CanFrame(0x77, 0x00, {0x07});
     ASSERT_EQ(CAN_Write(ZEKO_USBBUS2, &other), 0u);
     EXPECT_EQ(sim::ClientState(ZEKO_USB, Client(1)).queued, 4u);
     // Three echoes are read and consumed within one call.
@@ -219,19 +209,19 @@ TEST_F(FramesTest, RefusedKindsAreSwitchedOffInTheDriver)
     const Case cases[] = {
         {"error frame", ZEKO_ALLOW_ERROR_FRAMES, 53, &SimClientState::errorFrames,
          [] { sim::InjectErrorFrame(ZEKO_USB, 2, {0x07, 0x00, 0x25, 0x81, 0x82}); }, 0,
-         Message(0x07, 0x40, {0x01, 0x05, 0x81, 0x82})},
+         CanFrame(0x07, 0x40, {0x01, 0x05, 0x81, 0x82})},
         {"status record", ZEKO_ALLOW_STATUS_FRAMES, 120, &SimClientState::statusFrames,
          [] {
              sim::InjectBusStatus(ZEKO_USB, 2, 0x4);
              sim::InjectBusStatus(ZEKO_USB, 2, 0);
          },
-         ZEKO_ERROR_BUSLIGHT, Message(0x01, 0x80, {0x00, 0x00, 0x00, 0x04})},
+         ZEKO_ERROR_BUSLIGHT, CanFrame(0x01, 0x80, {0x00, 0x00, 0x00, 0x04})},
         {"remote frame", ZEKO_ALLOW_RTR_FRAMES, 119, &SimClientState::remoteFrames,
          [] {
-             CanMessage remote = Message(0x3FF, 0x01, {}, 2);
+             CanMessage remote = CanFrame(0x3FF, 0x01, {}, 2);
              CAN_Write(ZEKO_USBBUS1, &remote);
          },
-         0, Message(0x3FF, 0x01, {}, 2)},
+         0, CanFrame(0x3FF, 0x01, {}, 2)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,7 +259,7 @@ TEST_F(FramesTest, ErrorFramesAreRefusedByDefault)
 {
     EXPECT_EQ(sim::ClientState(ZEKO_USB, Client(2)).errorFrames, 1u);
     sim::InjectErrorFrame(ZEKO_USB, 2, {0x01, 0x02, 0x03, 0x04, 0x05});
-    CanMessage message = Message(0xFFFF, 0xFF, {1, 2, 3, 4, 5, 6, 7, 8});
+    CanMessage message = CanFrame(0xFFFF, 0xFF, {1, 2, 3, 4, 5, 6, 7, 8});
     EXPECT_EQ(CAN_Read(ZEKO_USBBUS2, &message, nullptr), ZEKO_ERROR_ILLFUNCTION);
     EXPECT_EQ(Bytes(message), std::vector<uint8_t>(14, 0));
     EXPECT_EQ(sim::ClientState(ZEKO_USB, Client(2)).errorFrames, 0u);
@@ -286,10 +276,10 @@ TEST_F(FramesTest, BusOffResetsTheHardwareWhenAsked)
         sim::InjectBusStatus(ZEKO_USB, 2, ZEKO_ERROR_BUSOFF);
         CanMessage message;
         EXPECT_EQ(CAN_Read(ZEKO_USBBUS2, &message, nullptr), ZEKO_ERROR_BUSOFF);
-        EXPECT_EQ(Bytes(message), Bytes(Message(1, 0x80, {0, 0, 0, 0x10})));
+        EXPECT_EQ(Bytes(message), Bytes(CanFrame(1, 0x80, {0, 0, 0, 0x10})));
         EXPECT_EQ(sim::HardwareState(ZEKO_USB, 2).resets, resets + autoReset);
 
-        CanMessage sent = Message(0x10, 0, {1});
+        CanMessage sent = CanFrame(0x10, 0, {1});
         EXPECT_EQ(CAN_Write(ZEKO_USBBUS2, &sent), autoReset ? 0u : ZEKO_ERROR_BUSOFF);
         EXPECT_EQ(sim::HardwareState(ZEKO_USB, 2).resets, resets + autoReset);
         sim::InjectBusStatus(ZEKO_USB, 2, 0);
@@ -297,7 +287,7 @@ TEST_F(FramesTest, BusOffResetsTheHardwareWhenAsked)
     }
     ASSERT_EQ(SetNumber(ZEKO_USBBUS1, ZEKO_BUSOFF_AUTORESET, 1), 0u);
     sim::InjectBusStatus(ZEKO_USB, 1, ZEKO_ERROR_BUSOFF);
-    CanMessage sent = Message(0x10, 0, {1});
+    CanMessage sent = CanFrame(0x10, 0, {1});
     EXPECT_EQ(CAN_Write(ZEKO_USBBUS1, &sent), ZEKO_ERROR_BUSOFF);
     EXPECT_EQ(sim::HardwareState(ZEKO_USB, 1).resets, 1u);
     EXPECT_EQ(sim::HardwareState(ZEKO_USB, 1).busStatus, 0u);
@@ -305,7 +295,7 @@ TEST_F(FramesTest, BusOffResetsTheHardwareWhenAsked)
 
 TEST_F(FramesTest, ReceivingSwitchedOffAsksNoDriver)
 {
-    CanMessage sent = Message(0x42, 0, {1});
+    CanMessage sent = CanFrame(0x42, 0, {1});
     ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &sent), 0u);
     ASSERT_EQ(SetNumber(ZEKO_USBBUS2, ZEKO_RECEIVE_STATUS, 0), 0u);
     sim::ClearStats();
@@ -347,7 +337,7 @@ TEST_F(FdFramesTest, ClassicCallsOnACanFdChannel)
     EXPECT_EQ(CAN_Read(ZEKO_USBBUS1, &message.record, &time.record), ZEKO_ERROR_NOT_ALLOWED);
     EXPECT_EQ(Bytes(message.record), std::vector<uint8_t>(14, 0));
     EXPECT_EQ(Micros(time.record), 0u);
-    CanMessage frame = Message(0x1, 0, {1});
+    CanMessage frame = CanFrame(0x1, 0, {1});
     EXPECT_EQ(CAN_Write(ZEKO_USBBUS1, &frame), ZEKO_ERROR_NOT_ALLOWED);
     EXPECT_EQ(sim::ClientState(ZEKO_USB, Client(2)).queued, 0u);
 }
@@ -357,7 +347,7 @@ TEST_F(FdFramesTest, ClassicCallsOnACanFdChannel)
 TEST_F(FramesTest, MissingAndFaultingBuffers)
 {
     BadMemory bad;
-    CanMessage message = Message(0x1, 0, {1});
+    CanMessage message = CanFrame(0x1, 0, {1});
     CanMessageFD fdMessage{};
     EXPECT_EQ(CAN_Read(ZEKO_USBBUS1, nullptr, nullptr), ZEKO_ERROR_ILLPARAMVAL);
     EXPECT_EQ(CAN_ReadFD(ZEKO_USBBUS1, nullptr, nullptr), ZEKO_ERROR_ILLPARAMVAL);
@@ -383,7 +373,7 @@ TEST_F(FramesTest, MissingAndFaultingBuffers)
 TEST_F(FramesTest, FilterMessagesRanges)
 {
     auto passes = [](uint32_t id, uint8_t type) {
-        CanMessage sent = Message(id, type, {1});
+        CanMessage sent = CanFrame(id, type, {1});
         EXPECT_EQ(CAN_Write(ZEKO_USBBUS1, &sent), 0u);
         CanMessage received;
         const TARNI_STATUS result = CAN_Read(ZEKO_USBBUS2, &received, nullptr);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace apitest {
@@ -65,6 +66,17 @@ TARNI_DWORD Number(TARNI_HANDLE channel, TARNI_PARAMETER parameter)
 {
     TARNI_DWORD value = 0;
     return GetNumber(channel, parameter, value) == ZEKO_ERROR_OK ? value : 0xFFFFFFFFu;
+}
+
+CanMessage CanFrame(uint32_t id, uint8_t type, const std::vector<uint8_t> &data, int len)
+{
+    CanMessage m;
+    std::memset(&m, 0, sizeof(m));
+    m.ID = id;
+    m.MSGTYPE = type;
+    m.LEN = static_cast<TARNI_BYTE>(len < 0 ? data.size() : len);
+    std::memcpy(m.DATA, data.data(), std::min<size_t>(data.size(), 8));
+    return m;
 }
 
 uint64_t NowMicros()

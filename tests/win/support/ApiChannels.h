@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "RegistryBlocks.h"
 #include "SimModelControl.h"
@@ -28,6 +29,10 @@ TARNI_STATUS GetNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter, TARNI_DW
 TARNI_STATUS SetText(TARNI_HANDLE channel, TARNI_PARAMETER parameter, const std::string &text);
 // The value of a number parameter; 0xFFFFFFFF when the read fails.
 TARNI_DWORD Number(TARNI_HANDLE channel, TARNI_PARAMETER parameter);
+
+// A classic frame of the data given; LEN is the data's size unless `len` is
+// given (at most 8 data bytes are copied).
+CanMessage CanFrame(uint32_t id, uint8_t type, const std::vector<uint8_t> &data, int len = -1);
 
 // Microseconds of the clock that the driver's time stamps use.
 uint64_t NowMicros();
