@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/DriverRecordConversion.h"
 #include "api/Tarnivella.h"
 #include "api/WideFormat.h"
 
@@ -13,13 +14,6 @@ const wchar_t kSeparator[] =
 const uint8_t *Bytes(const DriverRecord &record)
 {
     return reinterpret_cast<const uint8_t *>(&record);
-}
-
-// Little-endian u32 of a driver record at a byte offset.
-uint32_t U32At(const DriverRecord &record, size_t offset)
-{
-    const uint8_t *b = Bytes(record) + offset;
-    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
 std::wstring StartTimeLine(const wchar_t *format, const TraceStartTime &t)
@@ -237,7 +231,7 @@ std::wstring FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool
                FormatDataBytes(record.data, static_cast<int>(fdLength));
     }
     case ZEKO_RECORD_STATUS: {
-        const uint32_t value = U32At(record, 22);
+        const uint32_t value = RecordStatusValue(record);
         const uint8_t msbFirst[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
                                      static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
         return FormatWide(L"%7d %13.3f ST %8s Rx %2s", static_cast<int>(++lineCounter), offset, L"", L"") +

@@ -5,6 +5,7 @@
 
 #include "api/ApiState.h"
 #include "api/ChannelHandle.h"
+#include "api/DriverRecordConversion.h"
 #include "api/Utilities.h"
 #include "api/WideFormat.h"
 #include "logtrace/ChannelHandleName.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kErrorFileExists = 80;
 constexpr int32_t kErrorWriteRaised = 5;
-constexpr size_t kStatusOffset = 22;  // u32 status of a driver status record
 
 // The file is opened by the system, so the runtime's error number of a
 // failed open is formed from the system's error as the runtime does it.
@@ -248,8 +248,7 @@ void TraceWriter::QueueRecordFD(const DriverRecord &record)
     if (!file_.IsOpen() || !canFd)
         return;
     if (record.kind == ZEKO_RECORD_STATUS) {
-        uint32_t status;
-        std::memcpy(&status, reinterpret_cast<const uint8_t *>(&record) + kStatusOffset, sizeof(status));
+        const uint32_t status = RecordStatusValue(record);
         if (status == lastQueuedStatus_)
             return;
         lastQueuedStatus_ = status;
