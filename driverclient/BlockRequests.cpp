@@ -54,13 +54,8 @@ ResultCode ZEKO_WriteEx(DeviceType d, const void *block, uint32_t bytesToWrite,
         ZekoWriteExRequestHeader header{BlockSize(bytesToWrite)};
         std::memcpy(buffer, &header, sizeof(header));
         std::memcpy(buffer + sizeof(header), block, header.count);
-        ResultCode failure = 0;
-        // A failed request is reported as unknown, not as the system error.
-        if (!DeviceRequest(frame.device(), ZEKO_FN_WRITE_EX, buffer,
-                           sizeof(header) + header.count, &reply, sizeof(reply), nullptr, &failure))
-            result = ZEKO_ERROR_UNKNOWN;
-        else
-            result = NtStatusToApiError(reply.status);
+        result = frame.Send(ZEKO_FN_WRITE_EX, buffer, sizeof(header) + header.count, &reply,
+                            sizeof(reply), nullptr, FailedRequest::Unknown);
     }
     if (result == ZEKO_ERROR_OK) {
         if (bytesWritten)

@@ -162,18 +162,6 @@ bool DeviceRequest(HANDLE device, uint32_t function, const void *in, uint32_t in
     return true;
 }
 
-ResultCode SendRequest(HANDLE device, uint32_t function, const void *in, uint32_t inLength,
-                       void *out, uint32_t outLength, DWORD *returned)
-{
-    ResultCode failure = 0;
-    if (!DeviceRequest(device, function, in, inLength, out, outLength, returned, &failure))
-        return failure;
-    uint32_t status = 0;
-    if (outLength >= sizeof(status))
-        std::memcpy(&status, out, sizeof(status));
-    return NtStatusToApiError(status);
-}
-
 HANDLE FindOperationDevice(DeviceType d, const char *name, NameLine nameLine)
 {
     HANDLE device = GetDeviceHandle(d);
@@ -187,7 +175,13 @@ HANDLE FindOperationDevice(DeviceType d, const char *name, NameLine nameLine)
 }
 
 ResultCode OperationFrame::Send(uint32_t function, const void *in, uint32_t inLength, void *out,
-                                uint32_t outLength, DWORD *returned) const
+                                uint32_t outLength, DWORD *returned, FailedRequest failed) const
 {
-    return SendRequest(device_, function, in, inLength, out, outLength, returned);
+    ResultCode failure = 0;
+    if (!DeviceRequest(device_, function, in, inLength, out, outLength, returned, &failure))
+        return failed == FailedRequest::Unknown ? ZEKO_ERROR_UNKNOWN : failure;
+    uint32_t status = 0;
+    if (outLength >= sizeof(status))
+        std::memcpy(&status, out, sizeof(status));
+    return NtStatusToApiError(status);
 }

@@ -74,6 +74,10 @@ enum class NameLine { AtLevel1, AtEveryLevel };
 // line; the invalid handle after the device-missing line.
 HANDLE FindOperationDevice(DeviceType d, const char *name, NameLine nameLine);
 
+// What a request that the system refused answers: bit 31 with the system
+// error number, or (for the operations that report it so) 0x10000.
+enum class FailedRequest { SystemError, Unknown };
+
 // The whole frame of an operation: initialisation, mutex, device look-up
 // and name line on construction, the release on destruction. Without a
 // device the operation answers 0x200.
@@ -88,10 +92,12 @@ public:
     bool HasDevice() const { return device_ != INVALID_HANDLE_VALUE; }
     HANDLE device() const { return device_; }
 
-    // One request; the result when the reply's status word is at its
-    // offset 0 (see SendRequest).
+    // One request whose reply has its u32 status word at offset 0: the
+    // failure of DeviceRequest as `failed` says, else NtStatusToApiError of
+    // that status word.
     ResultCode Send(uint32_t function, const void *in, uint32_t inLength, void *out,
-                    uint32_t outLength, DWORD *returned = nullptr) const;
+                    uint32_t outLength, DWORD *returned = nullptr,
+                    FailedRequest failed = FailedRequest::SystemError) const;
 
 private:
     DriverSection section_;
@@ -103,8 +109,3 @@ private:
 // the number of bytes returned.
 bool DeviceRequest(HANDLE device, uint32_t function, const void *in, uint32_t inLength,
                    void *out, uint32_t outLength, DWORD *returned, ResultCode *failure);
-
-// DeviceRequest, then NtStatusToApiError of the u32 status word at the
-// start of the reply.
-ResultCode SendRequest(HANDLE device, uint32_t function, const void *in, uint32_t inLength,
-                       void *out, uint32_t outLength, DWORD *returned = nullptr);

@@ -2,7 +2,9 @@
 // request to the driver that the first argument selects, under the
 // machine-wide driver mutex. Each returns a ResultCode: 0, the driver's
 // status bits, 0x200 for a missing device, 0x8000 for a missing required
-// pointer, bit 31 with the system error number for a failed request.
+// pointer, bit 31 with the system error number for a failed request (0x10000
+// instead from ZEKO_WriteEx and ZEKO_GetDriverParam), 0x2000 when the block
+// operations' transfer buffer cannot be allocated.
 //
 // Messages and time stamps are the API's records; exactly their 14 and 8
 // content bytes are read or written. Names are 8-bit texts, cut to 20

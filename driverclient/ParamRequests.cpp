@@ -246,13 +246,8 @@ ResultCode ZEKO_GetDriverParam(DeviceType d, uint16_t param, void *buffer, uint1
     ZekoDriverParamQuery request{};
     request.param = param;
     ParamReply reply{};
-    ResultCode failure = 0;
-    ResultCode result;
-    if (!DeviceRequest(frame.device(), ZEKO_FN_GET_DRIVER_PARAM, &request, sizeof(request), &reply,
-                       sizeof(reply), nullptr, &failure))
-        result = ZEKO_ERROR_UNKNOWN;  // this operation reports a failed request so
-    else
-        result = NtStatusToApiError(reply.status);
+    ResultCode result = frame.Send(ZEKO_FN_GET_DRIVER_PARAM, &request, sizeof(request), &reply,
+                                   sizeof(reply), nullptr, FailedRequest::Unknown);
     if (result == ZEKO_ERROR_OK)
         CopyParamValue(d, name, KindOf(param, false), reply, buffer, buffLen);
     else if (DebugLogLevel >= 2)
