@@ -62,8 +62,8 @@ ResultCode ZEKO_WriteEx(DeviceType d, const void *block, uint32_t bytesToWrite,
             *bytesWritten = reply.bytesWritten;
         if (DebugLogLevel >= 2)
             DebugLogPrintf(d, "ZEKO_WriteEx -Leave  OK, bytesWritten=%u", reply.bytesWritten);
-    } else if (DebugLogLevel >= 2) {
-        DebugLogLeave(d, name, result);
+    } else {
+        DebugLogLeaveLine(d, name, result);
     }
     return result;
 }

@@ -49,5 +49,11 @@ void DebugLogPrintf(DeviceType d, const char *format, ...)
 void DebugLogResult(DeviceType d, const char *name, ResultCode r);
 // The generic "-Leave" line.
 void DebugLogLeave(DeviceType d, const char *name, ResultCode r);
+// DebugLogLeave at levels 2 and 3.
+inline void DebugLogLeaveLine(DeviceType d, const char *name, ResultCode r)
+{
+    if (DebugLogLevel >= 2)
+        DebugLogLeave(d, name, r);
+}
 // "Mirvane - Cannot open Debug Log file ..." to the debugger output only.
 void ReportDebugLogOpenError(const std::wstring &path, int error);

@@ -18,20 +18,13 @@ void CopyNameField(char (&field)[ZEKO_NAME_FIELD_SIZE], const char *name)
     field[length] = '\0';
 }
 
-// The "-Leave" line of an operation without an output of its own.
-void LeaveLine(DeviceType d, const char *name, ResultCode result)
-{
-    if (DebugLogLevel >= 2)
-        DebugLogLeave(d, name, result);
-}
-
 // The handle that a registration or connection answers: on result 0 it
 // reaches the caller (when asked for) and the "-Leave" line.
 void LeaveWithHandle(DeviceType d, const char *name, ResultCode result, uint8_t handle,
                      uint8_t *out, const char *okFormat)
 {
     if (result != ZEKO_ERROR_OK) {
-        LeaveLine(d, name, result);
+        DebugLogLeaveLine(d, name, result);
         return;
     }
     if (out)
@@ -53,7 +46,7 @@ ResultCode HandleOperation(DeviceType d, uint32_t function, const char *name,
     request.handle = handle;
     StatusReply reply{};
     ResultCode result = frame.Send(function, &request, sizeof(request), &reply, sizeof(reply));
-    LeaveLine(d, name, result);
+    DebugLogLeaveLine(d, name, result);
     return result;
 }
 
@@ -82,7 +75,7 @@ ResultCode ZEKO_RegisterHardware(DeviceType d, uint8_t hw, uint16_t driverNo, ui
     StatusReply reply{};
     ResultCode result = frame.Send(ZEKO_FN_REGISTER_HARDWARE, &request, sizeof(request), &reply,
                                    sizeof(reply));
-    LeaveLine(d, name, result);
+    DebugLogLeaveLine(d, name, result);
     return result;
 }
 
@@ -107,7 +100,7 @@ ResultCode ZEKO_RegisterNet(DeviceType d, uint8_t net, const char *netName, uint
     StatusReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_REGISTER_NET, &request, sizeof(request), &reply, sizeof(reply));
-    LeaveLine(d, name, result);
+    DebugLogLeaveLine(d, name, result);
     return result;
 }
 
@@ -211,7 +204,7 @@ ResultCode ZEKO_SetClientFilter(DeviceType d, uint8_t client, uint8_t net, uint3
     StatusReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_SET_CLIENT_FILTER, &request, sizeof(request), &reply, sizeof(reply));
-    LeaveLine(d, name, result);
+    DebugLogLeaveLine(d, name, result);
     return result;
 }
 
@@ -241,7 +234,7 @@ ResultCode ZEKO_VersionInfo(DeviceType d, char *text, uint16_t length)
         if (DebugLogLevel >= 2)
             DebugLogPrintf(d, "ZEKO_VersionInfo -Leave  OK, version=%s", length > 0 ? text : "");
     } else {
-        LeaveLine(d, name, result);
+        DebugLogLeaveLine(d, name, result);
     }
     return result;
 }

@@ -40,12 +40,6 @@ struct DataBytesText {
     char text[40];
 };
 
-void LeaveLine(DeviceType d, const char *name, ResultCode result)
-{
-    if (DebugLogLevel >= 2)
-        DebugLogLeave(d, name, result);
-}
-
 }  // namespace
 
 ResultCode ZEKO_RegisterMsg(DeviceType d, uint8_t client, uint8_t net, const CanMessage *msgFrom,
@@ -81,7 +75,7 @@ ResultCode ZEKO_RegisterMsg(DeviceType d, uint8_t client, uint8_t net, const Can
     StatusReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_REGISTER_MSG, &request, sizeof(request), &reply, sizeof(reply));
-    LeaveLine(d, name, result);
+    DebugLogLeaveLine(d, name, result);
     return result;
 }
 
@@ -99,7 +93,7 @@ ResultCode ZEKO_RemoveAllMsgs(DeviceType d, uint8_t client, uint8_t net)
     StatusReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_REMOVE_ALL_MSGS, &request, sizeof(request), &reply, sizeof(reply));
-    LeaveLine(d, name, result);
+    DebugLogLeaveLine(d, name, result);
     return result;
 }
 
@@ -125,7 +119,7 @@ ResultCode ZEKO_Write(DeviceType d, uint8_t client, uint8_t net, const CanMessag
                        request.sendTime.millis);
     StatusReply reply{};
     ResultCode result = frame.Send(ZEKO_FN_WRITE, &request, sizeof(request), &reply, sizeof(reply));
-    LeaveLine(d, name, result);
+    DebugLogLeaveLine(d, name, result);
     return result;
 }
 

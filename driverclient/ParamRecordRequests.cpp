@@ -193,12 +193,7 @@ ResultCode RecordOperation(DeviceType d, void *record, RecordDirection direction
         } else {
             result = SendRecord(device, get ? ZEKO_FN_GET_PARAM : ZEKO_FN_SET_PARAM, view);
         }
-        if (DebugLogLevel >= 2) {
-            if (result == ZEKO_ERROR_OK)
-                DebugLogPrintf(d, "%s -Leave  OK", name);
-            else
-                DebugLogLeave(d, name, result);
-        }
+        DebugLogLeaveLine(d, name, result);
     }
     if (get)
         view.PutBackType(typeOnEntry);

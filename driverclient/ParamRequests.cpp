@@ -110,8 +110,8 @@ ResultCode GetObjectParam(DeviceType d, const GetSpec &spec, const char *enterFo
     ResultCode result = frame.Send(spec.function, &request, sizeof(request), &reply, sizeof(reply));
     if (result == ZEKO_ERROR_OK)
         CopyParamValue(d, spec.name, KindOf(param, spec.hardware), reply, buffer, buffLen);
-    else if (DebugLogLevel >= 2)
-        DebugLogLeave(d, spec.name, result);
+    else
+        DebugLogLeaveLine(d, spec.name, result);
     return result;
 }
 
@@ -202,8 +202,7 @@ ResultCode SetObjectParam(DeviceType d, const SetSpec &spec, uint8_t handle, uin
         request.value = static_cast<uint32_t>(TranslateReceiveEvent(value));
     StatusReply reply{};
     ResultCode result = frame.Send(spec.function, &request, sizeof(request), &reply, sizeof(reply));
-    if (DebugLogLevel >= 2)
-        DebugLogLeave(d, spec.name, result);
+    DebugLogLeaveLine(d, spec.name, result);
     return result;
 }
 
@@ -250,8 +249,8 @@ ResultCode ZEKO_GetDriverParam(DeviceType d, uint16_t param, void *buffer, uint1
                                    sizeof(reply), nullptr, FailedRequest::Unknown);
     if (result == ZEKO_ERROR_OK)
         CopyParamValue(d, name, KindOf(param, false), reply, buffer, buffLen);
-    else if (DebugLogLevel >= 2)
-        DebugLogLeave(d, name, result);
+    else
+        DebugLogLeaveLine(d, name, result);
     return result;
 }
 
@@ -294,7 +293,6 @@ ResultCode ZEKO_SetDriverParam(DeviceType d, uint16_t param, uint64_t value)
     StatusReply reply{};
     ResultCode result = frame.Send(ZEKO_FN_SET_DRIVER_PARAM, &request, sizeof(request), &reply,
                                    sizeof(reply));
-    if (DebugLogLevel >= 2)
-        DebugLogLeave(d, name, result);
+    DebugLogLeaveLine(d, name, result);
     return result;
 }
