@@ -55,7 +55,7 @@ ResultCode ZEKO_WriteEx(DeviceType d, const void *block, uint32_t bytesToWrite,
         std::memcpy(buffer, &header, sizeof(header));
         std::memcpy(buffer + sizeof(header), block, header.count);
         result = frame.Send(ZEKO_FN_WRITE_EX, buffer, sizeof(header) + header.count, &reply,
-                            sizeof(reply), nullptr, FailedRequest::Unknown);
+                            sizeof(reply), FailedRequest::Unknown);
     }
     if (result == ZEKO_ERROR_OK) {
         if (bytesWritten)

@@ -175,10 +175,10 @@ HANDLE FindOperationDevice(DeviceType d, const char *name, NameLine nameLine)
 }
 
 ResultCode OperationFrame::Send(uint32_t function, const void *in, uint32_t inLength, void *out,
-                                uint32_t outLength, DWORD *returned, FailedRequest failed) const
+                                uint32_t outLength, FailedRequest failed) const
 {
     ResultCode failure = 0;
-    if (!DeviceRequest(device_, function, in, inLength, out, outLength, returned, &failure))
+    if (!DeviceRequest(device_, function, in, inLength, out, outLength, nullptr, &failure))
         return failed == FailedRequest::Unknown ? ZEKO_ERROR_UNKNOWN : failure;
     uint32_t status = 0;
     if (outLength >= sizeof(status))

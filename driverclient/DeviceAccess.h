@@ -96,8 +96,7 @@ public:
     // failure of DeviceRequest as `failed` says, else NtStatusToApiError of
     // that status word.
     ResultCode Send(uint32_t function, const void *in, uint32_t inLength, void *out,
-                    uint32_t outLength, DWORD *returned = nullptr,
-                    FailedRequest failed = FailedRequest::SystemError) const;
+                    uint32_t outLength, FailedRequest failed = FailedRequest::SystemError) const;
 
 private:
     DriverSection section_;

@@ -138,10 +138,9 @@ ResultCode ZEKO_Read(DeviceType d, uint8_t client, CanMessage *msg, uint8_t *rcv
     request.handle = client;
     ZekoReadReply reply{};
     ResultCode failure = 0;
-    DWORD returned = 0;
     ResultCode result;
     if (!DeviceRequest(frame.device(), ZEKO_FN_READ, &request, sizeof(request), &reply,
-                       sizeof(reply), &returned, &failure)) {
+                       sizeof(reply), nullptr, &failure)) {
         result = failure;
     } else {
         // The caller relies on the record also with a status (0x20: the

@@ -246,7 +246,7 @@ ResultCode ZEKO_GetDriverParam(DeviceType d, uint16_t param, void *buffer, uint1
     request.param = param;
     ParamReply reply{};
     ResultCode result = frame.Send(ZEKO_FN_GET_DRIVER_PARAM, &request, sizeof(request), &reply,
-                                   sizeof(reply), nullptr, FailedRequest::Unknown);
+                                   sizeof(reply), FailedRequest::Unknown);
     if (result == ZEKO_ERROR_OK)
         CopyParamValue(d, name, KindOf(param, false), reply, buffer, buffLen);
     else

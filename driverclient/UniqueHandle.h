@@ -168,18 +168,6 @@ private:
     HANDLE t_ = nullptr;
 };
 
-// Holds a critical section entered for the scope.
-class CriticalSectionLock {
-public:
-    explicit CriticalSectionLock(CRITICAL_SECTION &cs) noexcept : cs_(cs) { EnterCriticalSection(&cs_); }
-    CriticalSectionLock(const CriticalSectionLock &) = delete;
-    CriticalSectionLock &operator=(const CriticalSectionLock &) = delete;
-    ~CriticalSectionLock() { LeaveCriticalSection(&cs_); }
-
-private:
-    CRITICAL_SECTION &cs_;
-};
-
 // Holds a named mutex for the scope, waiting without time limit. A wait
 // that reports an abandoned mutex counts as taken: its owner died, and the
 // data it guards is whole records only.

@@ -37,12 +37,6 @@ public:
         return true;
     }
 
-    void Clear()
-    {
-        head_ = 0;
-        count_ = 0;
-    }
-
 private:
     static constexpr size_t kFirstCapacity = 64;
 
