@@ -4,19 +4,10 @@
 // frame of DeviceAccess; records are built zero-filled on the stack.
 #include "driverclient/DriverClient.h"
 
-#include <cstring>
-
+#include "driverclient/CutText.h"
 #include "driverclient/DebugLog.h"
 
 namespace {
-
-// A name of at most 20 characters; the field always ends with a zero byte.
-void CopyNameField(char (&field)[ZEKO_NAME_FIELD_SIZE], const char *name)
-{
-    size_t length = strnlen(name, ZEKO_NAME_FIELD_SIZE - 1);
-    std::memcpy(field, name, length);
-    field[length] = '\0';
-}
 
 // The handle that a registration or connection answers: on result 0 it
 // reaches the caller (when asked for) and the "-Leave" line.
@@ -94,7 +85,7 @@ ResultCode ZEKO_RegisterNet(DeviceType d, uint8_t net, const char *netName, uint
                        static_cast<unsigned>(btr0btr1));
     ZekoRegisterNetRequest request{};
     request.net = net;
-    CopyNameField(request.name, netName);
+    CopyCutText(request.name, sizeof(request.name), netName);
     request.hw = hw;
     request.btr0btr1 = btr0btr1;
     StatusReply reply{};
@@ -145,7 +136,7 @@ ResultCode ZEKO_RegisterClient(DeviceType d, const char *clientName, int32_t wnd
         DebugLogPrintf(d, "ZEKO_RegisterClient -Enter  name=%s, wnd=%u", clientName,
                        static_cast<unsigned>(wnd));
     ZekoRegisterClientRequest request{};
-    CopyNameField(request.name, clientName);
+    CopyCutText(request.name, sizeof(request.name), clientName);
     request.wnd = wnd;
     ZekoRegisterClientReply reply{};
     ResultCode result =
@@ -168,7 +159,7 @@ ResultCode ZEKO_ConnectToNet(DeviceType d, uint8_t client, const char *netName, 
                        static_cast<unsigned>(client), netName);
     ZekoConnectToNetRequest request{};
     request.client = client;
-    CopyNameField(request.netName, netName);
+    CopyCutText(request.netName, sizeof(request.netName), netName);
     ZekoConnectToNetReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_CONNECT_TO_NET, &request, sizeof(request), &reply, sizeof(reply));
@@ -224,13 +215,8 @@ ResultCode ZEKO_VersionInfo(DeviceType d, char *text, uint16_t length)
         frame.Send(ZEKO_FN_VERSION_INFO, &request, sizeof(request), &reply, sizeof(reply));
     if (result == ZEKO_ERROR_OK) {
         // A length of 0 leaves no room even for the terminator.
-        if (length > 0) {
-            size_t copied = strnlen(reply.text, sizeof(reply.text));
-            if (copied > static_cast<size_t>(length - 1))
-                copied = length - 1;
-            std::memcpy(text, reply.text, copied);
-            text[copied] = '\0';
-        }
+        if (length > 0)
+            CopyCutText(text, length, reply.text, sizeof(reply.text));
         if (DebugLogLevel >= 2)
             DebugLogPrintf(d, "ZEKO_VersionInfo -Leave  OK, version=%s", length > 0 ? text : "");
     } else {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driverclient/CutText.h"
 #include "driverclient/DebugLog.h"
 
 static_assert(offsetof(CanMessage, DATA) + sizeof(CanMessage::DATA) == sizeof(ZekoWireMessage),
@@ -184,10 +185,7 @@ ResultCode ZEKO_Msg2Text(DeviceType d, const CanMessage *msg, char *text)
     ZekoMsg2TextReply reply{};
     ResultCode result =
         frame.Send(ZEKO_FN_MSG2TEXT, &request, sizeof(request), &reply, sizeof(reply));
-    if (result == ZEKO_ERROR_OK) {
-        size_t length = strnlen(reply.text, ZEKO_MSG_TEXT_SIZE - 1);
-        std::memcpy(text, reply.text, length);
-        text[length] = '\0';
-    }
+    if (result == ZEKO_ERROR_OK)
+        CopyCutText(text, ZEKO_MSG_TEXT_SIZE, reply.text, sizeof(reply.text));
     return result;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driverclient/CutText.h"
 #include "driverclient/DebugLog.h"
 #include "driverclient/DriverClient.h"
 
@@ -131,9 +132,7 @@ ResultCode SetLibraryParam(const RecordView &record)
     case kParamLogPath: {
         // The text ends at its zero byte or at the end of the record.
         char text[sizeof(ParamRecord::value) + 1];
-        size_t length = strnlen(reinterpret_cast<const char *>(record.value()), record.ValueRoom());
-        std::memcpy(text, record.value(), length);
-        text[length] = '\0';
+        CopyCutText(text, sizeof(text), record.value(), record.ValueRoom());
         return SetDebugLogPathUtf8(text) ? ZEKO_ERROR_OK : ZEKO_ERROR_ILLPARAMVAL;
     }
     default:

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driverclient/CutText.h"
 #include "driverclient/DebugLog.h"
 #include "driverclient/DriverClient.h"
 
@@ -48,11 +49,7 @@ void CopyParamValue(DeviceType d, const char *name, ParamKind kind, const ParamR
     switch (kind) {
     case ParamKind::Text:
         if (buffLen > 0) {
-            size_t length = strnlen(reinterpret_cast<const char *>(reply.data), sizeof(reply.data));
-            if (length > static_cast<size_t>(buffLen - 1))
-                length = buffLen - 1;
-            std::memcpy(out, reply.data, length);
-            out[length] = '\0';
+            CopyCutText(out, buffLen, reply.data, sizeof(reply.data));
             textLine = true;
         }
         break;
@@ -124,9 +121,7 @@ const char *FillSetValue(ParamKind kind, uint64_t value, uint32_t &number, uint8
         const char *text = reinterpret_cast<const char *>(static_cast<uintptr_t>(value));
         if (!text)
             text = "";
-        size_t length = strnlen(text, ZEKO_PARAM_TEXT_MAX);
-        std::memcpy(data, text, length);
-        data[length] = '\0';
+        CopyCutText(data, ZEKO_PARAM_TEXT_MAX + 1, text);
         return reinterpret_cast<const char *>(data);
     }
     case ParamKind::Block12: {
