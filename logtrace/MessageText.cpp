@@ -10,6 +10,7 @@ std::wstring MessageToText(DeviceType deviceType, const CanMessage *message)
     char text[ZEKO_MSG_TEXT_SIZE] = {};
     if (ZEKO_Msg2Text(deviceType, message, text) != ZEKO_ERROR_OK)
         return std::wstring();
-    text[sizeof(text) - 1] = '\0';
-    return AnsiToWide(text);
+    // Unlike other driver texts, the frame text of the log is read in the
+    // calling thread's code page.
+    return AnsiToWide(text, AnsiCodePage::Thread);
 }
