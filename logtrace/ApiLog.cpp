@@ -27,6 +27,13 @@ const wchar_t kBannerRule[] = L"-------------------------";
 
 int ThreadId() { return static_cast<int>(GetCurrentThreadId()); }
 
+// A line of the log format `id`, whose first field is the calling thread.
+template <typename... Args>
+std::wstring LogText(const ApiState &state, uint32_t id, Args... args)
+{
+    return FormatWide(state.LogFormat(id).c_str(), ThreadId(), args...);
+}
+
 }  // namespace
 
 std::wstring ApiState::LogFormat(uint32_t id) const
@@ -38,25 +45,23 @@ std::wstring ApiState::LogFormat(uint32_t id) const
 
 void ApiState::WriteEntryLine(const wchar_t *functionName)
 {
-    log.WriteLine(FormatWide(LogFormat(kEntryFormat).c_str(), ThreadId(), functionName));
+    log.WriteLine(LogText(*this, kEntryFormat, functionName));
 }
 
 void ApiState::WriteExitLine(const wchar_t *functionName, ResultCode result)
 {
-    log.WriteLine(FormatWide(LogFormat(kExitFormat).c_str(), ThreadId(), functionName, result));
+    log.WriteLine(LogText(*this, kExitFormat, functionName, result));
 }
 
 void ApiState::WriteParametersLine(const wchar_t *functionName, const std::wstring &parameterText)
 {
-    log.WriteLine(FormatWide(LogFormat(kParametersFormat).c_str(), ThreadId(), functionName,
-                             parameterText.c_str()));
+    log.WriteLine(LogText(*this, kParametersFormat, functionName, parameterText.c_str()));
 }
 
 void ApiState::WriteChannelLine(ChannelHandle handle, const wchar_t *direction,
                                 const std::wstring &frameText)
 {
-    log.WriteLine(FormatWide(LogFormat(kChannelFormat).c_str(), ThreadId(), handle, direction,
-                             frameText.c_str()));
+    log.WriteLine(LogText(*this, kChannelFormat, handle, direction, frameText.c_str()));
 }
 
 void ApiState::WriteExceptionLine(const wchar_t *functionName, uint32_t errorCode)
@@ -70,9 +75,8 @@ void ApiState::WriteExceptionLine(const wchar_t *functionName, uint32_t errorCod
     std::wstring text;
     if (length > 0 && message.get())
         text.assign(static_cast<const wchar_t *>(message.get()), length);
-    log.WriteLine(FormatWide(LogFormat(kExceptionFormat).c_str(), ThreadId(),
-                             static_cast<int32_t>(errorCode), errorCode, functionName,
-                             text.c_str()));
+    log.WriteLine(LogText(*this, kExceptionFormat, static_cast<int32_t>(errorCode), errorCode,
+                          functionName, text.c_str()));
 }
 
 void ApiState::SetLogFlags(uint32_t bits)
@@ -126,19 +130,17 @@ ResultCode SetLogLocation(const std::wstring &path)
     std::wstring previous;
     if (wasOpen) {
         previous = log.Directory();
-        log.WriteLine(
-            FormatWide(g_api.LogFormat(kPathChangingFormat).c_str(), ThreadId(), path.c_str()));
+        log.WriteLine(LogText(g_api, kPathChangingFormat, path.c_str()));
     }
     log.SetOpen(false);
     // A directory that cannot be used leaves the log closed, also when it
     // was open before.
-    if (!log.SetDirectory(path.empty() ? CurrentDirectory() : path))
+    if (!log.SetDirectory(path))
         return ZEKO_ERROR_ILLPARAMVAL;
     if (!log.SetOpen(true))
         return ZEKO_ERROR_NOT_ALLOWED;
     if (wasOpen)
-        log.WriteLine(
-            FormatWide(g_api.LogFormat(kPathChangedFormat).c_str(), ThreadId(), previous.c_str()));
+        log.WriteLine(LogText(g_api, kPathChangedFormat, previous.c_str()));
     return ZEKO_ERROR_OK;
 }
 
@@ -157,7 +159,7 @@ ResultCode SetLogConfiguration(uint32_t value)
 
 ResultCode SetLogText(const std::wstring &text)
 {
-    std::wstring line = FormatWide(g_api.LogFormat(kUserFormat).c_str(), ThreadId(), text.c_str());
+    std::wstring line = LogText(g_api, kUserFormat, text.c_str());
     // The log flags play no part: the text opens a closed log, which stays open.
     g_api.log.SetOpen(true);
     return g_api.log.WriteLine(line) ? ZEKO_ERROR_OK : ZEKO_ERROR_NOT_ALLOWED;
