@@ -34,10 +34,15 @@ ResultCode NtStatusToApiError(uint32_t status);
 // 0 when the device of driver d is open (opening it), else 0x200.
 ResultCode ZEKO_OpenDevice(DeviceType d);
 
-// Holds the driver mutex for the scope (one wait, its paired release).
+// Holds the driver mutex for the scope (one wait, its paired release), or,
+// for the one operation that runs unlocked, no mutex at all.
+enum class FrameLock { DriverMutex, None };
 class DriverMutexHold {
 public:
-    DriverMutexHold() : wait_(LockApiMutex()) {}
+    explicit DriverMutexHold(FrameLock lock = FrameLock::DriverMutex)
+        : wait_(lock == FrameLock::DriverMutex ? LockApiMutex() : kApiMutexMissing)
+    {
+    }
     DriverMutexHold(const DriverMutexHold &) = delete;
     DriverMutexHold &operator=(const DriverMutexHold &) = delete;
     ~DriverMutexHold() { UnlockApiMutex(wait_); }
@@ -46,23 +51,17 @@ private:
     uint32_t wait_;
 };
 
-// The one-time initialisation, then the driver mutex for the scope (or,
-// for the one operation that runs unlocked, no mutex at all).
-enum class FrameLock { DriverMutex, None };
+// The one-time initialisation, then the driver mutex for the scope.
 class DriverSection {
 public:
     explicit DriverSection(FrameLock lock = FrameLock::DriverMutex)
-        : ready_(EnsureApiInit()), wait_(lock == FrameLock::DriverMutex ? LockApiMutex()
-                                                                         : kApiMutexMissing)
+        : ready_(EnsureApiInit()), hold_(lock)
     {
     }
-    DriverSection(const DriverSection &) = delete;
-    DriverSection &operator=(const DriverSection &) = delete;
-    ~DriverSection() { UnlockApiMutex(wait_); }
 
 private:
     bool ready_;  // EnsureApiInit ran first (it always returns true)
-    uint32_t wait_;
+    DriverMutexHold hold_;
 };
 
 // Which debug-log line names the operation: its name at level 1 (levels 2
