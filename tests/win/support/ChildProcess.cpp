@@ -3,23 +3,12 @@
 #include <atomic>
 #include <vector>
 
-namespace {
-
-std::wstring ProgramDirectory()
-{
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring directory(path, length);
-    size_t slash = directory.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : directory.substr(0, slash + 1);
-}
-
-}  // namespace
+#include "TempDirectory.h"
 
 bool ChildProcess::Start(const std::wstring &program, const std::wstring &arguments)
 {
     Terminate();
-    std::wstring path = ProgramDirectory() + program;
+    std::wstring path = SiblingProgram(program);
     std::wstring commandLine = L"\"" + path + L"\" " + arguments;
     std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back(L'\0');
@@ -134,9 +123,9 @@ std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info
 
 }  // namespace
 
-std::wstring SiblingProgram(const wchar_t *name)
+std::wstring SiblingProgram(const std::wstring &name)
 {
-    return ProgramDirectory() + name;
+    return ExecutableDirectory() + L"\\" + name;
 }
 
 ChildResult RunChild(const std::wstring &program, const std::wstring &args, DWORD timeoutMs)

@@ -63,7 +63,7 @@ struct ChildResult {
 };
 
 // The full path of a program in the test executable's directory.
-std::wstring SiblingProgram(const wchar_t *name);
+std::wstring SiblingProgram(const std::wstring &name);
 
 // Runs `program args` (args already quoted as needed), waits at most
 // timeoutMs for its end, and returns its exit code and output.

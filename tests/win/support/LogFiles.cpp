@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 
 namespace logtest {
 
@@ -153,7 +154,7 @@ void LogSettingsKey::SetFlags(DWORD flags)
 
 DWORD RunHelper(const wchar_t *name, const std::wstring &arguments, const HelperRun &run)
 {
-    std::wstring program = ExecutableDirectory() + L"\\" + name + L".exe";
+    std::wstring program = SiblingProgram(std::wstring(name) + L".exe");
     std::wstring commandLine = L"\"" + program + L"\" " + arguments;
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
