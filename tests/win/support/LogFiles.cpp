@@ -154,15 +154,9 @@ void LogSettingsKey::SetFlags(DWORD flags)
 
 DWORD RunHelper(const wchar_t *name, const std::wstring &arguments, const HelperRun &run)
 {
-    std::wstring program = SiblingProgram(std::wstring(name) + L".exe");
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        run.currentDirectory, &startup, &process))
+    PROCESS_INFORMATION process = StartProgram(SiblingProgram(std::wstring(name) + L".exe"),
+                                               arguments, nullptr, 0, run.currentDirectory);
+    if (!process.hProcess)
         return 0xFFFFFFFFu;
     if (run.threadId)
         *run.threadId = process.dwThreadId;
