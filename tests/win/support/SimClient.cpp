@@ -13,16 +13,15 @@ HANDLE ControlDevice()
     return device;
 }
 
-void MustControl(uint32_t function, const void *in, uint32_t inLength, void *out = nullptr,
-                 uint32_t outLength = 0)
-{
-    DWORD returned = 0;
-    bool ok = Control(function, in, inLength, out, outLength, &returned);
-    ASSERT_TRUE(ok) << "simulated driver control function " << function << " failed, error "
-                    << GetLastError();
-}
-
 }  // namespace
+
+void MustControl(uint32_t function, const void *in, uint32_t inLength, void *out,
+                 uint32_t outLength)
+{
+    ASSERT_TRUE(Control(function, in, inLength, out, outLength))
+        << "simulated driver control function 0x" << std::hex << function << " failed, error "
+        << std::dec << GetLastError();
+}
 
 bool Control(uint32_t function, const void *in, uint32_t inLength, void *out, uint32_t outLength,
              DWORD *returned)

@@ -26,6 +26,9 @@ void ClearStats();
 // Any other control function (those of the device model).
 bool Control(uint32_t function, const void *in, uint32_t inLength, void *out, uint32_t outLength,
              DWORD *returned = nullptr);
+// Control, failing the running test when the request fails.
+void MustControl(uint32_t function, const void *in, uint32_t inLength, void *out = nullptr,
+                 uint32_t outLength = 0);
 
 // Bit of a driver in SetDrivers' mask.
 constexpr uint32_t Driver(uint32_t deviceType) { return 1u << deviceType; }
