@@ -122,11 +122,7 @@ std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info
         text.resize(got / sizeof(wchar_t));
         while (!text.empty() && text.back() == L'\0')
             text.pop_back();
-        std::string utf8(text.size() * 3 + 1, '\0');
-        int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                    utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-        utf8.resize(n > 0 ? n : 0);
-        return utf8;
+        return Utf8(text);
     }
     std::string text(units, '\0');
     ReadProcessMemory(process, info.lpDebugStringData, text.data(), units, &got);

@@ -45,12 +45,7 @@ std::string SystemText(DWORD code)
                                  FORMAT_MESSAGE_IGNORE_INSERTS,
                              nullptr, code, LANG_USER_DEFAULT,
                              reinterpret_cast<wchar_t *>(&message), 0, nullptr);
-    std::string text(n * 3, '\0');
-    int bytes = n == 0 ? 0
-                       : WideCharToMultiByte(CP_UTF8, 0, message, static_cast<int>(n),
-                                             text.data(), static_cast<int>(text.size()), nullptr,
-                                             nullptr);
-    text.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
+    const std::string text = n == 0 ? std::string() : Utf8(std::wstring(message, n));
     if (message)
         LocalFree(message);
     return text;
