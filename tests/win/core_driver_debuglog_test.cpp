@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DebugLogFiles.h"
+#include "LogFiles.h"
 #include "SimClient.h"
 #include "WireBytes.h"
 #include "driverclient/DebugLog.h"
@@ -66,16 +67,13 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
     return all;
 }
 
+// The system's text of an error as a log line ends with it: without its line end.
 std::string SystemMessage(DWORD error)
 {
-    wchar_t text[512];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             error, 0, text, 512, nullptr);
-    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' '))
-        --n;
-    char utf8[1024] = {};
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8, sizeof(utf8), nullptr, nullptr);
-    return utf8;
+    std::string text = logtest::SystemText(error);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
 }
 
 void Script(uint32_t function, const WireBytes &reply, int32_t ntStatus = 0)
