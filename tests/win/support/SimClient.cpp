@@ -88,6 +88,12 @@ void ScriptReply(uint32_t driver, uint32_t function, int32_t ntStatus, const voi
     MustControl(SIMCTL_FN_SCRIPT_REPLY, &request, sizeof(request));
 }
 
+void ScriptStatus(uint32_t driver, uint32_t function, uint32_t status)
+{
+    StatusReply reply{status};
+    ScriptReply(driver, function, 0, &reply, sizeof(reply), sizeof(reply));
+}
+
 bool WaitForOpenHandles(uint32_t driver, uint32_t count, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
