@@ -8,6 +8,7 @@
 #include "ApiChannels.h"
 #include "LogFiles.h"
 #include "ParameterCalls.h"
+#include "Wait.h"
 
 namespace {
 
@@ -183,9 +184,7 @@ TEST_F(TraceParameters, ATraceThatReachedItsLimitReadsOff)
         TARNI_UINT64 time = 0;
         CAN_ReadFD(ZEKO_USBBUS2, &echo, &time);
     }
-    const DWORD start = GetTickCount();
-    while (Traced(ZEKO_USBBUS2) == 1 && GetTickCount() - start < 20000)
-        Sleep(50);
+    WaitUntil([] { return Traced(ZEKO_USBBUS2) != 1; }, 20000, 50);
     EXPECT_EQ(Traced(ZEKO_USBBUS2), 0u);
 
     const std::string trace = ReadFileBytes(dir_.File(L"ZEKO_USBBUS2_1.trc"));

@@ -9,6 +9,7 @@
 #include "ChildProcess.h"
 #include "RawDriver.h"
 #include "SimModelControl.h"
+#include "Wait.h"
 
 namespace {
 
@@ -54,13 +55,7 @@ private:
 // Polls until the client is gone (or still there after the timeout).
 bool ClientGone(uint8_t client, DWORD timeoutMs = 15000)
 {
-    DWORD start = GetTickCount();
-    while (sim::ClientState(kUsb, client).used) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(10);
-    }
-    return true;
+    return WaitUntil([&] { return !sim::ClientState(kUsb, client).used; }, timeoutMs);
 }
 
 class SimCloseTest : public SimTest {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Wait.h"
+
 namespace sim {
 
 namespace {
@@ -96,14 +98,7 @@ void ScriptStatus(uint32_t driver, uint32_t function, uint32_t status)
 
 bool WaitForOpenHandles(uint32_t driver, uint32_t count, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        if (Stats(driver).openHandles == count)
-            return true;
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(10);
-    }
+    return WaitUntil([&] { return Stats(driver).openHandles == count; }, timeoutMs);
 }
 
 }  // namespace sim
