@@ -72,6 +72,11 @@ void SetDriverConfig(const SimDriverConfig &config)
     MustControl(SIMCTL_FN_SET_DRIVER, &config, sizeof(config));
 }
 
+void SetDriverMajor(uint32_t driver, uint32_t major)
+{
+    ChangeDriverConfig(driver, [&](SimDriverConfig &config) { config.major = major; });
+}
+
 void SetCloseRemovesClients(bool on)
 {
     SimOptions options{on ? 1u : 0u};
