@@ -23,11 +23,7 @@ uint64_t Traced(TARNI_HANDLE handle) { return params::Get(handle, ZEKO_TRACE_STA
 // One frame sent and its echo read, which is how sent frames reach a trace.
 void SendAndReadEcho(TARNI_HANDLE handle, uint32_t id)
 {
-    CanMessage message{};
-    message.ID = id;
-    message.LEN = 2;
-    message.DATA[0] = 0x11;
-    message.DATA[1] = 0x22;
+    CanMessage message = apitest::CanFrame(id, 0, {0x11, 0x22});
     ASSERT_EQ(CAN_Write(handle, &message), 0u);
     CanMessage echo{};
     CanTimestamp time{};
