@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "driverclient/DriverClient.h"
 
@@ -44,24 +43,7 @@ int main(int argc, char **argv)
     };
     auto status = [&] { ZEKO_Status(usb, hw); };
 
-    for (int i = 0; i < 500; ++i) {  // warm-up
-        floor();
-        status();
-    }
-    std::vector<LONGLONG> statusTimes, floorTimes;
-    statusTimes.reserve(calls);
-    floorTimes.reserve(calls);
-    for (int i = 0; i < calls; ++i) {
-        if (i & 1) {
-            statusTimes.push_back(Time(status));
-            floorTimes.push_back(Time(floor));
-        } else {
-            floorTimes.push_back(Time(floor));
-            statusTimes.push_back(Time(status));
-        }
-    }
-
-    const double statusMedian = Median(statusTimes), floorMedian = Median(floorTimes);
+    const auto [statusMedian, floorMedian] = AlternatingMedians(calls, status, floor, 500);
     std::printf("calls of each kind:                 %d\n", calls);
     std::printf("ZEKO_Status median:                 %.2f us\n", statusMedian);
     std::printf("floor (request + mutex) median:     %.2f us\n", floorMedian);

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "Tarnivella.h"
 #include "driverclient/ZekoWire.h"
@@ -22,7 +21,6 @@
 #include "bench/BenchTiming.h"
 
 namespace {
-
 
 bool Request(HANDLE device, uint32_t code, const void *in, DWORD inLength, void *out,
              DWORD outLength)
@@ -152,25 +150,9 @@ int main(int argc, char **argv)
     };
     auto bare = [&] { floor.Frame(); };
 
-    for (int i = 0; i < 500; ++i) {  // warm-up
-        exports();
-        bare();
-    }
-    std::vector<LONGLONG> exportTimes, floorTimes;
-    exportTimes.reserve(frames);
-    floorTimes.reserve(frames);
-    for (int i = 0; i < frames; ++i) {
-        if (i & 1) {
-            exportTimes.push_back(Time(exports));
-            floorTimes.push_back(Time(bare));
-        } else {
-            floorTimes.push_back(Time(bare));
-            exportTimes.push_back(Time(exports));
-        }
-    }
+    const auto [exportMedian, floorMedian] = AlternatingMedians(frames, exports, bare, 500);
     CAN_Uninitialize(ZEKO_NONEBUS);
 
-    const double exportMedian = Median(exportTimes), floorMedian = Median(floorTimes);
     std::printf("frames of each kind:                    %d%s\n", frames,
                 allRead ? "" : " (some reads found no frame)");
     std::printf("CAN_Write + CAN_Read median:            %.2f us\n", exportMedian);

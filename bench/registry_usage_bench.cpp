@@ -22,23 +22,11 @@
 
 namespace {
 
-
-// The medians of two kinds of call, alternating (and swapping places every
-// round) so that drift of the machine's load hits both alike.
+// The medians of two kinds of call, alternating.
 template <class F, class G>
 void Compare(const char *what, int calls, F &&measured, G &&floor)
 {
-    std::vector<LONGLONG> a(calls), b(calls);
-    for (int i = 0; i < calls; ++i) {
-        if (i % 2) {
-            a[i] = Time(measured);
-            b[i] = Time(floor);
-        } else {
-            b[i] = Time(floor);
-            a[i] = Time(measured);
-        }
-    }
-    double m = Median(a), f = Median(b);
+    const auto [m, f] = AlternatingMedians(calls, measured, floor);
     std::printf("%-24s %10.1f us   floor %8.1f us   ratio %.2f\n", what, m, f, m / f);
 }
 

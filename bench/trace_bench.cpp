@@ -109,8 +109,8 @@ double QueueRecordNanoseconds(const std::wstring &directory, uint32_t batches)
                 writer.QueueRecord(1, message, timestamp);
             }
         }));
-        // Let the worker keep up, as it does with a bus of a few thousand
-        // frames a second.
+        // Let the worker keep up, as it does with a bus of some hundred
+        // thousand frames a second.
         Sleep(1);
     }
     writer.SetStatus(false);

@@ -29,17 +29,9 @@ class InitTest : public SimTest {
 protected:
     void TearDown() override { CAN_Uninitialize(ZEKO_NONEBUS); }
 
-    static void SetDriverMajor(uint32_t type, uint32_t major)
-    {
-        SimDriverConfig config = sim::DriverConfig(type);
-        config.major = major;
-        sim::SetDriverConfig(config);
-    }
     static void SetParam96(uint32_t type, uint32_t value)
     {
-        SimDriverConfig config = sim::DriverConfig(type);
-        config.param96 = value;
-        sim::SetDriverConfig(config);
+        sim::ChangeDriverConfig(type, [&](SimDriverConfig &config) { config.param96 = value; });
     }
     static uint32_t Param96(uint32_t type) { return sim::DriverConfig(type).param96; }
 };
@@ -82,7 +74,7 @@ TEST_F(InitTest, EachDeviceTypeAttachesAndDetaches)
         if (c.hardware == Hardware::Card) {
             // Drivers before version 4 know only the cards that the
             // library registers by port and interrupt.
-            SetDriverMajor(c.type, 3);
+            sim::SetDriverMajor(c.type, 3);
             SimHardwareProps card = sim::Hardware("Card");
             card.ioPort = c.port;
             card.interrupt = c.interrupt;

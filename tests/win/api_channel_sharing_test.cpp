@@ -13,6 +13,7 @@
 #include "support/ApiChannels.h"
 #include "support/ChildProcess.h"
 #include "support/RawDriver.h"
+#include "support/Wait.h"
 
 using apitest::ClientNamed;
 using apitest::NetNamed;
@@ -27,16 +28,6 @@ std::wstring Hex(unsigned value)
     wchar_t text[16];
     swprintf(text, 16, L"0x%X", value);
     return text;
-}
-
-template <class Condition>
-bool WaitUntil(Condition condition)
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(10)) {
-        if (condition())
-            return true;
-    }
-    return false;
 }
 
 class SharingTest : public SimTest {
@@ -100,7 +91,8 @@ TEST_F(SharingTest, AStaleNetOfADeadProcessIsRemovedAtTheNextInitialisation)
     ASSERT_TRUE(holder.Start(kHolder, L"init=0x55 end=terminate"));
     EXPECT_EQ(holder.Wait(), 0u);
     // The driver learns of the dead process's handle a little later.
-    ASSERT_TRUE(WaitUntil([] { return ClientNamed(ZEKO_USB, "Quillmore_USB_12_Cl_") == 0; }));
+    ASSERT_TRUE(
+        WaitUntil([] { return ClientNamed(ZEKO_USB, "Quillmore_USB_12_Cl_") == 0; }, 5000));
     const uint8_t stale = NetNamed(ZEKO_USB, "Quillmore_USB_12");
     ASSERT_NE(stale, 0);
     EXPECT_EQ(sim::NetState(ZEKO_USB, stale).clients, 0u);

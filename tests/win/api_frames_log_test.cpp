@@ -38,10 +38,10 @@ protected:
         sim::SetDrivers(sim::Driver(ZEKO_USB));
         for (uint32_t hw = 1; hw <= 4; ++hw)
             sim::SetHardware(ZEKO_USB, hw, sim::FdHardware("USB", hw <= 2 ? 1 : 2));
-        SimDriverConfig config = sim::DriverConfig(ZEKO_USB);
-        config.customVersion = 1;
-        std::strcpy(config.versionText, "zeko_usb test driver\nVersion 9.8\n");
-        sim::SetDriverConfig(config);
+        sim::ChangeDriverConfig(ZEKO_USB, [](SimDriverConfig &config) {
+            config.customVersion = 1;
+            std::strcpy(config.versionText, "zeko_usb test driver\nVersion 9.8\n");
+        });
     }
     void TearDown() override
     {

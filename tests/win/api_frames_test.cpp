@@ -108,9 +108,9 @@ TEST_F(FramesTest, FramesCrossTheBusWithTheirTimeStamps)
     for (const CanMessage &frame : frames) {
         SCOPED_TRACE(testing::Message() << std::hex << frame.ID);
         CanMessage sent = frame;
-        const uint64_t before = apitest::NowMicros();
+        const uint64_t before = NowMicros();
         ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &sent), 0u);
-        const uint64_t after = apitest::NowMicros();
+        const uint64_t after = NowMicros();
         EXPECT_EQ(Bytes(sent), Bytes(frame));  // the caller's message stays
 
         CanMessage received;
@@ -161,7 +161,7 @@ TEST_F(FramesTest, EchoesAreDeliveredWhenAllowedAndConsumedOtherwise)
 {
     ASSERT_EQ(SetNumber(ZEKO_USBBUS1, ZEKO_ALLOW_ECHO_FRAMES, 1), 0u);
     CanMessage sent = CanFrame(0x1234, 0x02, {0xDE, 0xAD});
-    const uint64_t before = apitest::NowMicros();
+    const uint64_t before = NowMicros();
     ASSERT_EQ(CAN_Write(ZEKO_USBBUS1, &sent), 0u);
     CanMessage echo;
     CanTimestamp time;
@@ -433,9 +433,9 @@ TEST_F(FdFramesTest, FramesWithTheDataTheirDlcCarries)
         for (int i = 0; i < 64; ++i)
             sent.DATA[i] = static_cast<TARNI_BYTE>(0x40 + i);
         const CanMessageFD copy = sent;
-        const uint64_t before = apitest::NowMicros();
+        const uint64_t before = NowMicros();
         ASSERT_EQ(CAN_WriteFD(ZEKO_USBBUS1, &sent), 0u);
-        const uint64_t after = apitest::NowMicros();
+        const uint64_t after = NowMicros();
         EXPECT_EQ(std::memcmp(&sent, &copy, sizeof(sent)), 0);
 
         Filled<CanMessageFD> received;

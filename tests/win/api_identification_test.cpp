@@ -6,6 +6,7 @@
 
 #include "ChildProcess.h"
 #include "ParameterCalls.h"
+#include "Wait.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ uint64_t Identifying(TARNI_HANDLE handle)
 // parameter 58.
 bool WaitForWrites(uint8_t hw, uint32_t writes, DWORD timeoutMs = 10000)
 {
-    const DWORD start = GetTickCount();
-    while (Hw(hw).identifyWrites < writes) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
+    return WaitUntil([&] { return Hw(hw).identifyWrites >= writes; }, timeoutMs, 20);
 }
 
 class IdentificationTest : public ParameterTest {

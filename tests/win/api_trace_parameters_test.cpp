@@ -8,6 +8,7 @@
 #include "ApiChannels.h"
 #include "LogFiles.h"
 #include "ParameterCalls.h"
+#include "Wait.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ uint64_t Traced(TARNI_HANDLE handle) { return params::Get(handle, ZEKO_TRACE_STA
 // One frame sent and its echo read, which is how sent frames reach a trace.
 void SendAndReadEcho(TARNI_HANDLE handle, uint32_t id)
 {
-    CanMessage message{};
-    message.ID = id;
-    message.LEN = 2;
-    message.DATA[0] = 0x11;
-    message.DATA[1] = 0x22;
+    CanMessage message = apitest::CanFrame(id, 0, {0x11, 0x22});
     ASSERT_EQ(CAN_Write(handle, &message), 0u);
     CanMessage echo{};
     CanTimestamp time{};
@@ -183,9 +180,7 @@ TEST_F(TraceParameters, ATraceThatReachedItsLimitReadsOff)
         TARNI_UINT64 time = 0;
         CAN_ReadFD(ZEKO_USBBUS2, &echo, &time);
     }
-    const DWORD start = GetTickCount();
-    while (Traced(ZEKO_USBBUS2) == 1 && GetTickCount() - start < 20000)
-        Sleep(50);
+    WaitUntil([] { return Traced(ZEKO_USBBUS2) != 1; }, 20000, 50);
     EXPECT_EQ(Traced(ZEKO_USBBUS2), 0u);
 
     const std::string trace = ReadFileBytes(dir_.File(L"ZEKO_USBBUS2_1.trc"));

@@ -112,9 +112,7 @@ TEST_F(ChannelProbeTest, ConditionOfAChannelWithoutItsDriver)
 
 TEST_F(ChannelProbeTest, OldIsaDriverGivesAvailableWithoutAProbe)
 {
-    SimDriverConfig config = sim::DriverConfig(ZEKO_ISA);
-    config.major = 3;
-    sim::SetDriverConfig(config);
+    sim::SetDriverMajor(ZEKO_ISA, 3);
     EXPECT_EQ(kChannelAvailable, GetChannelCondition(0x21));
     EXPECT_EQ(0u, Requests(ZEKO_ISA, ZEKO_FN_REGISTER_CLIENT));
     EXPECT_EQ(0u, Requests(ZEKO_ISA, ZEKO_FN_REGISTER_HARDWARE));

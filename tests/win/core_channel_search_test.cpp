@@ -20,16 +20,7 @@ protected:
 
     static void SetProbeOrder(DeviceType type, uint32_t value)
     {
-        SimDriverConfig config = sim::DriverConfig(type);
-        config.probeOrder = value;
-        sim::SetDriverConfig(config);
-    }
-
-    static void SetDriverMajor(DeviceType type, uint32_t major)
-    {
-        SimDriverConfig config = sim::DriverConfig(type);
-        config.major = major;
-        sim::SetDriverConfig(config);
+        sim::ChangeDriverConfig(type, [&](SimDriverConfig &config) { config.probeOrder = value; });
     }
 
     static SimHardwareProps AtPort(uint32_t port, uint32_t interrupt)
@@ -161,7 +152,7 @@ TEST_F(ChannelSearchTest, LanChannelMustSuitItsDevicesBitRate)
 
 TEST_F(ChannelSearchTest, OldIsaDriverRegistersTheCardAtItsPortAndInterrupt)
 {
-    SetDriverMajor(ZEKO_ISA, 3);
+    sim::SetDriverMajor(ZEKO_ISA, 3);
     struct Case {
         const char *what;
         uint8_t hwType;
@@ -177,7 +168,7 @@ TEST_F(ChannelSearchTest, OldIsaDriverRegistersTheCardAtItsPortAndInterrupt)
     for (const Case &c : cases) {
         sim::Reset();
         sim::SetDrivers(sim::Driver(ZEKO_ISA));
-        SetDriverMajor(ZEKO_ISA, 3);
+        sim::SetDriverMajor(ZEKO_ISA, 3);
         if (c.card)
             sim::SetCard(ZEKO_ISA, 0, c.hwType, AtPort(0x300, 10));
         CanChannel channel(ZEKO_ISA, 1, k500k, c.hwType, 0x300, 10);
@@ -192,7 +183,7 @@ TEST_F(ChannelSearchTest, OldIsaDriverRegistersTheCardAtItsPortAndInterrupt)
 
 TEST_F(ChannelSearchTest, OldIsaDriverFindsHardwareRegisteredAtThePortAndInterrupt)
 {
-    SetDriverMajor(ZEKO_ISA, 3);
+    sim::SetDriverMajor(ZEKO_ISA, 3);
     sim::SetHardware(ZEKO_ISA, 2, AtPort(0x200, 5));
     sim::SetHardware(ZEKO_ISA, 5, AtPort(0x300, 10));
     CanChannel channel(ZEKO_ISA, 1, k500k, 4, 0x300, 10);
@@ -212,7 +203,7 @@ TEST_F(ChannelSearchTest, IsaDriverOfVersion4SearchesLikePlugAndPlay)
 
 TEST_F(ChannelSearchTest, DongleJoinsTheSharedDongleNetOfItsRate)
 {
-    SetDriverMajor(ZEKO_DNG, 3);
+    sim::SetDriverMajor(ZEKO_DNG, 3);
     struct Case {
         const char *what;
         uint32_t netPort;
@@ -229,7 +220,7 @@ TEST_F(ChannelSearchTest, DongleJoinsTheSharedDongleNetOfItsRate)
     for (const Case &c : cases) {
         sim::Reset();
         sim::SetDrivers(sim::Driver(ZEKO_DNG));
-        SetDriverMajor(ZEKO_DNG, 3);
+        sim::SetDriverMajor(ZEKO_DNG, 3);
         sim::SetHardware(ZEKO_DNG, 1, AtPort(c.netPort, 7));
         RegisterNet(ZEKO_DNG, 2, "Quillmore_Dongle", 1, c.netRate);
         ConnectOtherClient(ZEKO_DNG, "Quillmore_Dongle");

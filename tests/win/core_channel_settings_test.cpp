@@ -25,12 +25,6 @@ protected:
         std::strcpy(props.partNumber, kOldFirmwarePart);
         return props;
     }
-
-    static void ScriptStatus(uint32_t function, ResultCode status)
-    {
-        StatusReply reply{status};
-        sim::ScriptReply(ZEKO_USB, function, 0, &reply, sizeof(reply), sizeof(reply));
-    }
 };
 
 TEST_F(ChannelSettingsTest, SettingsReachTheDriver)
@@ -117,7 +111,7 @@ TEST_F(ChannelSettingsTest, ARefusedSettingLeavesTheChannelsFlags)
          [&] { return channel.allowErrorFrames(); }, false},
     };
     for (const Case &c : cases) {
-        ScriptStatus(ZEKO_FN_SET_CLIENT_PARAM, ZEKO_ERROR_ILLPARAMVAL);
+        sim::ScriptStatus(ZEKO_USB, ZEKO_FN_SET_CLIENT_PARAM, ZEKO_ERROR_ILLPARAMVAL);
         ResultCode status = 0;
         EXPECT_FALSE(c.set(&status)) << c.what;
         EXPECT_EQ(ZEKO_ERROR_ILLPARAMVAL, status) << c.what;
@@ -208,7 +202,7 @@ TEST_F(ChannelSettingsTest, AcceptanceFilterDecidesTheFilterState)
         EXPECT_EQ(c.code, c.extended ? client.accCode29 : client.accCode11) << c.what;
         EXPECT_EQ(c.mask, c.extended ? client.accMask29 : client.accMask11) << c.what;
     }
-    ScriptStatus(ZEKO_FN_SET_CLIENT_FILTER, ZEKO_ERROR_ILLPARAMVAL);
+    sim::ScriptStatus(ZEKO_USB, ZEKO_FN_SET_CLIENT_FILTER, ZEKO_ERROR_ILLPARAMVAL);
     EXPECT_FALSE(channel.SetAcceptanceFilter(0x1FFFFFFF, true));
     EXPECT_EQ(2, channel.GetFilterState()) << "a refused filter keeps the state";
 }
@@ -302,19 +296,19 @@ TEST_F(ChannelSettingsTest, RefusedFilterRequests)
     CanChannel channel = Classic(ZEKO_USB, 1);
     ASSERT_EQ(0u, OpenChannel(channel));
 
-    ScriptStatus(ZEKO_FN_REMOVE_ALL_MSGS, ZEKO_ERROR_ILLNET);
+    sim::ScriptStatus(ZEKO_USB, ZEKO_FN_REMOVE_ALL_MSGS, ZEKO_ERROR_ILLNET);
     ResultCode status = 0;
     EXPECT_FALSE(channel.CloseFilter(&status));
     EXPECT_EQ(ZEKO_ERROR_ILLNET, status);
     EXPECT_EQ(1, channel.GetFilterState()) << "still open";
 
     ASSERT_TRUE(channel.CloseFilter(nullptr));
-    ScriptStatus(ZEKO_FN_REGISTER_MSG, ZEKO_ERROR_ILLPARAMVAL);
+    sim::ScriptStatus(ZEKO_USB, ZEKO_FN_REGISTER_MSG, ZEKO_ERROR_ILLPARAMVAL);
     EXPECT_FALSE(channel.FilterMessages(0x100, 0x1FF, 0, &status));
     EXPECT_EQ(ZEKO_ERROR_ILLPARAMVAL, status);
     EXPECT_EQ(0, channel.GetFilterState()) << "still closed";
 
-    ScriptStatus(ZEKO_FN_REGISTER_MSG, ZEKO_ERROR_ILLPARAMVAL);
+    sim::ScriptStatus(ZEKO_USB, ZEKO_FN_REGISTER_MSG, ZEKO_ERROR_ILLPARAMVAL);
     EXPECT_FALSE(channel.OpenFilter(&status));
     EXPECT_EQ(0, channel.GetFilterState()) << "still closed";
 }

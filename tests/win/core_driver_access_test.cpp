@@ -13,7 +13,6 @@
 #include "ChildProcess.h"
 #include "DebugLogFiles.h"
 #include "SimClient.h"
-#include "WireBytes.h"
 #include "driverclient/DebugLog.h"
 #include "driverclient/DriverClient.h"
 
@@ -29,13 +28,6 @@ uint32_t TotalRequests(DeviceType d)
     for (uint32_t n : sim::Stats(d).requests)
         total += n;
     return total;
-}
-
-void ScriptStatus(DeviceType d, uint32_t function, uint32_t status)
-{
-    WireBytes reply(4);
-    reply.u32(0, status);
-    sim::ScriptReply(d, function, 0, reply.data(), 4, 4);
 }
 
 class DriverAccess : public SimTest {
@@ -123,7 +115,7 @@ TEST_F(DriverAccess, MissingDriverGives200LeavesNoHandleAndIsTriedAgain)
     EXPECT_EQ(sim::Stats(vokrcan).openHandles, 0u);
 
     sim::SetDrivers(0x3FEu);
-    ScriptStatus(vokrcan, ZEKO_FN_STATUS, 0x4);
+    sim::ScriptStatus(vokrcan, ZEKO_FN_STATUS, 0x4);
     EXPECT_EQ(ZEKO_Status(vokrcan, 1), 0x4u);
     EXPECT_EQ(sim::Stats(vokrcan).openHandles, 1u);
     EXPECT_EQ(sim::Stats(vokrcan).handshakes, 1u);
@@ -198,7 +190,7 @@ TEST_F(DriverAccess, NtStatusToApiError)
     for (const auto &c : cases) {
         EXPECT_EQ(NtStatusToApiError(c.status), c.result) << std::hex << c.status;
         // The same through a driver reply.
-        ScriptStatus(kUsb, ZEKO_FN_STATUS, c.status);
+        sim::ScriptStatus(kUsb, ZEKO_FN_STATUS, c.status);
         EXPECT_EQ(ZEKO_Status(kUsb, 1), c.result) << std::hex << c.status;
     }
 }
@@ -256,7 +248,7 @@ TEST_F(DriverAccess, OperationsWaitForAnotherProcessHoldingTheMutexButRemoveAllM
                                                        L"core_driver_access_release"));
     ASSERT_EQ(WaitForSingleObject(locked, 30000), WAIT_OBJECT_0);
 
-    ScriptStatus(kUsb, ZEKO_FN_REMOVE_ALL_MSGS, 0);
+    sim::ScriptStatus(kUsb, ZEKO_FN_REMOVE_ALL_MSGS, 0);
     std::atomic<bool> removed{false};
     std::thread remover([&] {
         EXPECT_EQ(ZEKO_RemoveAllMsgs(kUsb, 1, 2), 0u);
@@ -267,7 +259,7 @@ TEST_F(DriverAccess, OperationsWaitForAnotherProcessHoldingTheMutexButRemoveAllM
     EXPECT_TRUE(removed) << "ZEKO_RemoveAllMsgs runs while another process holds the mutex";
 
     std::atomic<bool> done{false};
-    ScriptStatus(kUsb, ZEKO_FN_STATUS, 0x10);
+    sim::ScriptStatus(kUsb, ZEKO_FN_STATUS, 0x10);
     std::thread waiter([&] {
         EXPECT_EQ(ZEKO_Status(kUsb, 1), 0x10u);
         done = true;
@@ -311,7 +303,7 @@ TEST_F(DriverAccess, AnOwnerThatDiedMakesTheNextWaitAnswer128AndTheCallProceeds)
 
     child = RunChild(Probe(), L"hold-mutex");
     ASSERT_EQ(child.exitCode, 0u);
-    ScriptStatus(kUsb, ZEKO_FN_STATUS, 0x8);
+    sim::ScriptStatus(kUsb, ZEKO_FN_STATUS, 0x8);
     EXPECT_EQ(ZEKO_Status(kUsb, 1), 0x8u);
     EXPECT_TRUE(MutexIsFree());
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DebugLogFiles.h"
+#include "LogFiles.h"
 #include "SimClient.h"
 #include "WireBytes.h"
 #include "driverclient/DebugLog.h"
@@ -66,16 +67,13 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
     return all;
 }
 
+// The system's text of an error as a log line ends with it: without its line end.
 std::string SystemMessage(DWORD error)
 {
-    wchar_t text[512];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             error, 0, text, 512, nullptr);
-    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' '))
-        --n;
-    char utf8[1024] = {};
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), utf8, sizeof(utf8), nullptr, nullptr);
-    return utf8;
+    std::string text = logtest::SystemText(error);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
 }
 
 void Script(uint32_t function, const WireBytes &reply, int32_t ntStatus = 0)
@@ -83,8 +81,6 @@ void Script(uint32_t function, const WireBytes &reply, int32_t ntStatus = 0)
     sim::ScriptReply(kUsb, function, ntStatus, reply.data(), static_cast<uint32_t>(reply.size()),
                      static_cast<uint32_t>(reply.size()));
 }
-
-void ScriptStatus(uint32_t function, uint32_t status) { Script(function, WireBytes(4).u32(0, status)); }
 
 class DebugLogTest : public SimTest {
 protected:
@@ -137,10 +133,14 @@ std::vector<LineCase> LineCases()
 
     const CanMessage from{0x100, 0, 0, {}}, to{0x7FF, 2, 0, {}};
     return {
-        {"StatusOk", [] { ScriptStatus(ZEKO_FN_STATUS, 0); ZEKO_Status(kUsb, 0x41); },
+        {"StatusOk", [] { sim::ScriptStatus(kUsb, ZEKO_FN_STATUS, 0); ZEKO_Status(kUsb, 0x41); },
          {Usb("ZEKO_Status")},
          {Usb("ZEKO_Status -Enter  hw=65"), Usb("ZEKO_Status -Leave  OK")}},
-        {"StatusBusBits", [] { ScriptStatus(ZEKO_FN_STATUS, 0x18); ZEKO_Status(kUsb, 1); },
+        {"StatusBusBits",
+         [] {
+             sim::ScriptStatus(kUsb, ZEKO_FN_STATUS, 0x18);
+             ZEKO_Status(kUsb, 1);
+         },
          {Usb("ZEKO_Status")},
          {Usb("ZEKO_Status -Enter  hw=1"),
           Usb("ZEKO_Status -Leave  ERROR, result=BUSOFF BUSWARNING BUSHEAVY (0018h)")}},
@@ -160,7 +160,7 @@ std::vector<LineCase> LineCases()
          [] {
              for (uint32_t fn : {ZEKO_FN_GET_HARDWARE_STATUS, ZEKO_FN_RESET_HARDWARE,
                                  ZEKO_FN_REMOVE_NET, ZEKO_FN_REMOVE_CLIENT})
-                 ScriptStatus(fn, 0);
+                 sim::ScriptStatus(kUsb, fn, 0);
              ZEKO_GetHardwareStatus(kUsb, 2);
              ZEKO_ResetHardware(kUsb, 3);
              ZEKO_RemoveNet(kUsb, 4);
@@ -172,12 +172,16 @@ std::vector<LineCase> LineCases()
           Usb("ZEKO_ResetHardware -Enter  hw=3"), Usb("ZEKO_ResetHardware -Leave  OK"),
           Usb("ZEKO_RemoveNet -Enter  net=4"), Usb("ZEKO_RemoveNet -Leave  OK"),
           Usb("ZEKO_RemoveClient -Enter  client=5"), Usb("ZEKO_RemoveClient -Leave  OK")}},
-        {"RegisterHardware", [] { ScriptStatus(ZEKO_FN_REGISTER_HARDWARE, 0); ZEKO_RegisterHardware(kUsb, 2, 9, 0, 0x378, 7); },
+        {"RegisterHardware",
+         [] {
+             sim::ScriptStatus(kUsb, ZEKO_FN_REGISTER_HARDWARE, 0);
+             ZEKO_RegisterHardware(kUsb, 2, 9, 0, 0x378, 7);
+         },
          {Usb("ZEKO_RegisterHardware")},
          {Usb("ZEKO_RegisterHardware -Enter  hw=2, driverNo=9, busID=0, portBase=888, intNo=7"),
           Usb("ZEKO_RegisterHardware -Leave  OK")}},
         {"RegisterNet", [] {
-             ScriptStatus(ZEKO_FN_REGISTER_NET, 0);
+             sim::ScriptStatus(kUsb, ZEKO_FN_REGISTER_NET, 0);
              ZEKO_RegisterNet(kUsb, 33, "Quillmore_USB_16", 1, 0x011C);
          },
          {Usb("ZEKO_RegisterNet")},
@@ -194,7 +198,7 @@ std::vector<LineCase> LineCases()
           Usb("ZEKO_RegisterClient -Leave  OK, client=7")}},
         {"ConnectToNetRefused",
          [] {
-             ScriptStatus(ZEKO_FN_CONNECT_TO_NET, 0x1800);
+             sim::ScriptStatus(kUsb, ZEKO_FN_CONNECT_TO_NET, 0x1800);
              ZEKO_ConnectToNet(kUsb, 7, "Quillmore_USB_16", nullptr);
          },
          {Usb("ZEKO_ConnectToNet")},
@@ -210,8 +214,8 @@ std::vector<LineCase> LineCases()
           Usb("ZEKO_ConnectToNet -Leave  OK, net=4")}},
         {"RegisterMsg",
          [from, to] {
-             ScriptStatus(ZEKO_FN_REGISTER_MSG, 0);
-             ScriptStatus(ZEKO_FN_REGISTER_MSG, 0);
+             sim::ScriptStatus(kUsb, ZEKO_FN_REGISTER_MSG, 0);
+             sim::ScriptStatus(kUsb, ZEKO_FN_REGISTER_MSG, 0);
              ZEKO_RegisterMsg(kUsb, 7, 4, &from, &to);
              ZEKO_RegisterMsg(kUsb, 7, 4, &from, nullptr);
          },
@@ -220,11 +224,15 @@ std::vector<LineCase> LineCases()
               "msgFrom.MSGTYPE=0h, msgTo.MSGTYPE=2h"),
           Usb("ZEKO_RegisterMsg -Leave  OK"), Usb("ZEKO_RegisterMsg -Enter  client=7, net=4"),
           Usb("ZEKO_RegisterMsg -Leave  OK")}},
-        {"RemoveAllMsgs", [] { ScriptStatus(ZEKO_FN_REMOVE_ALL_MSGS, 0); ZEKO_RemoveAllMsgs(kUsb, 7, 4); },
+        {"RemoveAllMsgs",
+         [] {
+             sim::ScriptStatus(kUsb, ZEKO_FN_REMOVE_ALL_MSGS, 0);
+             ZEKO_RemoveAllMsgs(kUsb, 7, 4);
+         },
          {Usb("ZEKO_RemoveAllMsgs")},
          {Usb("ZEKO_RemoveAllMsgs -Enter  hClient=7"), Usb("ZEKO_RemoveAllMsgs -Leave  OK")}},
         {"SetClientFilter", [] {
-             ScriptStatus(ZEKO_FN_SET_CLIENT_FILTER, 0);
+             sim::ScriptStatus(kUsb, ZEKO_FN_SET_CLIENT_FILTER, 0);
              ZEKO_SetClientFilter(kUsb, 7, 4, 1, 0xABC, 0xFF);
          },
          {Usb("ZEKO_SetClientFilter")},
@@ -233,8 +241,8 @@ std::vector<LineCase> LineCases()
           Usb("ZEKO_SetClientFilter -Leave  OK")}},
         {"Write",
          [] {
-             ScriptStatus(ZEKO_FN_WRITE, 0);
-             ScriptStatus(ZEKO_FN_WRITE, 0);
+             sim::ScriptStatus(kUsb, ZEKO_FN_WRITE, 0);
+             sim::ScriptStatus(kUsb, ZEKO_FN_WRITE, 0);
              CanMessage m{0xA5, 0, 3, {0x11, 0x22, 0x33, 0x44}};
              CanTimestamp t{1000, 0, 0};
              ZEKO_Write(kUsb, 7, 4, &m, &t);
@@ -252,9 +260,9 @@ std::vector<LineCase> LineCases()
              Script(ZEKO_FN_READ,
                     WireBytes(28).u32(4, 0x7FF).u8(9, 2).u8(10, 0xAA).u8(11, 0xBB).u8(18, 4));
              ZEKO_Read(kUsb, 7, &msg, nullptr, nullptr);
-             ScriptStatus(ZEKO_FN_READ, 0x20);
+             sim::ScriptStatus(kUsb, ZEKO_FN_READ, 0x20);
              ZEKO_Read(kUsb, 7, &msg, nullptr, nullptr);
-             ScriptStatus(ZEKO_FN_READ, 0x1C00);
+             sim::ScriptStatus(kUsb, ZEKO_FN_READ, 0x1C00);
              ZEKO_Read(kUsb, 7, &msg, nullptr, nullptr);
          },
          {Usb("ZEKO_Read"), Usb("ZEKO_Read"), Usb("ZEKO_Read")},
@@ -275,7 +283,7 @@ std::vector<LineCase> LineCases()
          [] {
              Script(ZEKO_FN_READ_EX, WireBytes(299).u32(4, 291));
              ZEKO_ReadEx(kUsb, 7, block, 291, &count);
-             ScriptStatus(ZEKO_FN_READ_EX, 0x20);
+             sim::ScriptStatus(kUsb, ZEKO_FN_READ_EX, 0x20);
              ZEKO_ReadEx(kUsb, 7, block, 291, &count);
          },
          {Usb("ZEKO_ReadEx"), Usb("ZEKO_ReadEx")},
@@ -325,7 +333,7 @@ std::vector<LineCase> LineCases()
              for (uint32_t fn : {ZEKO_FN_SET_HW_PARAM, ZEKO_FN_SET_HW_PARAM, ZEKO_FN_SET_NET_PARAM,
                                  ZEKO_FN_SET_CLIENT_PARAM, ZEKO_FN_SET_DRIVER_PARAM,
                                  ZEKO_FN_SET_DRIVER_PARAM})
-                 ScriptStatus(fn, 0);
+                 sim::ScriptStatus(kUsb, fn, 0);
              ZEKO_SetHwParam(kUsb, 1, 110, reinterpret_cast<uintptr_t>(twelve));
              ZEKO_SetHwParam(kUsb, 1, 11, 5);
              ZEKO_SetNetParam(kUsb, 4, 3, reinterpret_cast<uintptr_t>("abc"));

@@ -16,7 +16,6 @@
 #include "DebugLogFiles.h"
 #include "SimClient.h"
 #include "TempDirectory.h"
-#include "WireBytes.h"
 #include "api/Tarnivella.h"
 
 namespace {
@@ -39,12 +38,6 @@ std::vector<std::string> DebuggerLines(const std::vector<std::string> &output)
         lines.push_back(MaskLine(text));
     }
     return lines;
-}
-
-void ScriptStatusOk()
-{
-    WireBytes reply(4);
-    sim::ScriptReply(ZEKO_USB, ZEKO_FN_STATUS, 0, reply.data(), 4, 4);
 }
 
 class FirstCall : public SimTest {
@@ -137,7 +130,7 @@ TEST_F(FirstCall, ReadsTheSettings)
         DeleteMirvaneSettings(HKEY_LOCAL_MACHINE);
         Dirs dirs;
         c.write(dirs);
-        ScriptStatusOk();
+        sim::ScriptStatus(ZEKO_USB, ZEKO_FN_STATUS, 0);
         DebuggedChildResult child = RunChildDebugged(Probe(), L"config");
         ASSERT_EQ(child.exitCode, 0u) << child.output;
 
@@ -242,8 +235,8 @@ TEST_F(FirstCall, AMutexThatCannotBeCreatedIsTriedAgainAtEachCall)
     // An object of another kind holds the name.
     HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE, L"Global\\CanApiMutex");
     ASSERT_NE(squatter, nullptr);
-    ScriptStatusOk();
-    ScriptStatusOk();
+    sim::ScriptStatus(ZEKO_USB, ZEKO_FN_STATUS, 0);
+    sim::ScriptStatus(ZEKO_USB, ZEKO_FN_STATUS, 0);
     ChildResult child = RunChild(Probe(), L"status 2");
     CloseHandle(squatter);
     ASSERT_EQ(child.exitCode, 0u) << child.output;
@@ -259,8 +252,8 @@ TEST_F(FirstCall, AMutexThatCannotBeCreatedIsTriedAgainAtEachCall)
     EXPECT_EQ(lines, expected);
 
     // With the name free, the next process creates the mutex once.
-    ScriptStatusOk();
-    ScriptStatusOk();
+    sim::ScriptStatus(ZEKO_USB, ZEKO_FN_STATUS, 0);
+    sim::ScriptStatus(ZEKO_USB, ZEKO_FN_STATUS, 0);
     child = RunChild(Probe(), L"status 2");
     ASSERT_EQ(child.exitCode, 0u) << child.output;
     const unsigned long second = std::stoul(OutputValues(child.output, "pid").at(0));

@@ -15,15 +15,6 @@ namespace {
 constexpr uint32_t kUsb = 5;
 constexpr uint32_t kPci = 4;
 
-uint64_t NowMicros()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return counter.QuadPart / frequency.QuadPart * 1000000 +
-           counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
 // USB hardware 1 and 2 and PCI hardware 1 on bus 7, USB hardware 3 alone;
 // clients a1 and a2 on net A (USB 1), b on net B (USB 2), c on net C
 // (USB 3), p on net P (PCI 1), each receiving every identifier.

@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "ChildProcess.h"
 #include "RawDriver.h"
 #include "SimModelControl.h"
+#include "Wait.h"
 
 namespace {
 
@@ -18,37 +20,19 @@ class Holder {
 public:
     explicit Holder(uint32_t tag)
     {
-        SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-        HANDLE write = nullptr;
-        if (!CreatePipe(&read_, &write, &inherit, 0))
-            return;
-        SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdOutput = write;
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        std::wstring command = L"core_sim_client_holder.exe " + std::to_wstring(tag);
-        BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &process_);
-        CloseHandle(write);
-        if (!started)
+        process_ = StartWithOutput(SiblingProgram(L"core_sim_client_holder.exe"),
+                                   std::to_wstring(tag), &read_);
+        if (!process_.hProcess)
             return;
         char line[16] = {};
         DWORD got = 0;
         for (DWORD at = 0; at < sizeof(line) - 1; at += got) {
-            if (!ReadFile(read_, line + at, 1, &got, nullptr) || got == 0 || line[at] == '\n')
+            if (!ReadFile(read_.get(), line + at, 1, &got, nullptr) || got == 0 || line[at] == '\n')
                 break;
         }
         client_ = static_cast<uint8_t>(std::atoi(line));
     }
-    ~Holder()
-    {
-        Kill();
-        if (read_)
-            CloseHandle(read_);
-    }
+    ~Holder() { Kill(); }
     void Kill()
     {
         if (!process_.hProcess)
@@ -63,7 +47,7 @@ public:
     DWORD pid() const { return process_.dwProcessId; }
 
 private:
-    HANDLE read_ = nullptr;
+    UniqueHandle read_;
     PROCESS_INFORMATION process_{};
     uint8_t client_ = 0;
 };
@@ -71,13 +55,7 @@ private:
 // Polls until the client is gone (or still there after the timeout).
 bool ClientGone(uint8_t client, DWORD timeoutMs = 15000)
 {
-    DWORD start = GetTickCount();
-    while (sim::ClientState(kUsb, client).used) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(10);
-    }
-    return true;
+    return WaitUntil([&] { return !sim::ClientState(kUsb, client).used; }, timeoutMs);
 }
 
 class SimCloseTest : public SimTest {

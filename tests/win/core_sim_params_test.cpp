@@ -93,9 +93,9 @@ TEST_F(SimParamsTest, Record146GivesTheProbeOrderValue)
     const Case cases[] = {{1, 0, 1}, {0, 0, 0}, {SIM_PROBE_ORDER_UNKNOWN, 0x4000, 0}};
     EXPECT_EQ(1u, sim::DriverConfig(kUsb).probeOrder) << "the default";
     for (const Case &c : cases) {
-        SimDriverConfig config = sim::DriverConfig(kUsb);
-        config.probeOrder = c.configured;
-        sim::SetDriverConfig(config);
+        sim::ChangeDriverConfig(kUsb, [&](SimDriverConfig &config) {
+            config.probeOrder = c.configured;
+        });
         ZekoValueRecord record{};
         EXPECT_EQ(c.status, usb.ValueRecord(false, 146, ZEKO_OBJECT_DRIVER, 0, 16, &record));
         EXPECT_EQ(c.value, record.field[0]);

@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
-#include <functional>
 #include <memory>
 
 #include "SimClient.h"
 #include "TraceFiles.h"
+#include "Wait.h"
 #include "api/Utilities.h"
 #include "api/WideFormat.h"
 #include "logtrace/TraceFormat.h"
@@ -32,16 +32,6 @@ std::wstring GoldenFile(const char *name)
 {
     std::string path = std::string(TARNI_GOLDEN_DIR) + "/" + name;
     return std::wstring(path.begin(), path.end());
-}
-
-bool WaitUntil(const std::function<bool()> &done, DWORD timeoutMs = 20000)
-{
-    for (DWORD waited = 0; !done(); waited += 5) {
-        if (waited >= timeoutMs)
-            return false;
-        Sleep(5);
-    }
-    return true;
 }
 
 void Queue(TraceWriter &writer, const TraceRecord &record)
@@ -339,7 +329,8 @@ TEST_F(TraceWriterTest, WithoutSegmentsLinesThatNoLongerFitAreDropped)
     Queue(*writer, Numbered(kBefore + 1));     // fits exactly
     Queue(*writer, Numbered(kBefore + 2));     // no room left
     Queue(*writer, Numbered(kBefore + 3, 8));
-    ASSERT_TRUE(WaitUntil([&] { return !writer->IsTracing(); })) << "the worker did not end";
+    ASSERT_TRUE(WaitUntil([&] { return !writer->IsTracing(); }, 20000, 5))
+        << "the worker did not end";
 
     TraceFileV1 file = ReadTraceFileV1(Segment(1));
     ASSERT_EQ(file.problem, L"");
@@ -387,7 +378,8 @@ TEST_F(TraceWriterTest, FailedOpenOfASegment)
         for (uint32_t n = 0; n < 30; ++n)
             Queue(*writer, Numbered(n));
         if (!c.continuesInSegment3) {
-            EXPECT_TRUE(WaitUntil([&] { return !writer->IsTracing(); })) << "tracing did not end";
+            EXPECT_TRUE(WaitUntil([&] { return !writer->IsTracing(); }, 20000, 5))
+                << "tracing did not end";
         }
         writer->StopThread();
         EXPECT_EQ(writer->file().errorNumber(), c.continuesInSegment3 ? 0 : 80);

@@ -20,6 +20,7 @@
 #include "HelperArguments.h"
 #include "RegistryBlocks.h"
 #include "RegistryHelpers.h"
+#include "TempDirectory.h"
 #include "api/ApiState.h"
 #include "api/GlobalObjects.h"
 #include "api/InstanceSlot.h"
@@ -30,9 +31,7 @@ bool NoPrivilege() { return false; }
 
 void PrintFatalText(const wchar_t *text)
 {
-    char utf8[512] = {};
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8) - 1, nullptr, nullptr);
-    std::printf("fatal=%s\n", utf8);
+    std::printf("fatal=%s\n", Utf8(text).c_str());
     std::fflush(stdout);
     ExitProcess(1);
 }

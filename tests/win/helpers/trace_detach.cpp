@@ -19,6 +19,7 @@
 
 #include "HelperArguments.h"
 #include "TraceFiles.h"
+#include "Wait.h"
 
 namespace {
 
@@ -95,11 +96,9 @@ int main()
 
         if (end == L"exit") {
             const size_t written = kHeaderV1Lines + records;
-            for (int waited = 0; settle && FileLines(path).size() < written; waited += 5) {
-                if (waited > 30000)
-                    return static_cast<int>(kNotSettled);
-                Sleep(5);
-            }
+            if (settle &&
+                !WaitUntil([&] { return FileLines(path).size() >= written; }, 30000, 5))
+                return static_cast<int>(kNotSettled);
             probe.queueAtDetach(records, detach);
             ExitProcess(kExited);
         }

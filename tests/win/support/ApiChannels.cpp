@@ -79,13 +79,4 @@ CanMessage CanFrame(uint32_t id, uint8_t type, const std::vector<uint8_t> &data,
     return m;
 }
 
-uint64_t NowMicros()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return counter.QuadPart / frequency.QuadPart * 1000000 +
-           counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
 }  // namespace apitest

@@ -34,7 +34,4 @@ TARNI_DWORD Number(TARNI_HANDLE channel, TARNI_PARAMETER parameter);
 // given (at most 8 data bytes are copied).
 CanMessage CanFrame(uint32_t id, uint8_t type, const std::vector<uint8_t> &data, int len = -1);
 
-// Microseconds of the clock that the driver's time stamps use.
-uint64_t NowMicros();
-
 }  // namespace apitest

@@ -3,39 +3,42 @@
 #include <atomic>
 #include <vector>
 
-namespace {
+#include "TempDirectory.h"
 
-std::wstring ProgramDirectory()
+PROCESS_INFORMATION StartProgram(const std::wstring &program, const std::wstring &arguments,
+                                 const StandardHandles *handles, DWORD flags,
+                                 const wchar_t *currentDirectory)
 {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring directory(path, length);
-    size_t slash = directory.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : directory.substr(0, slash + 1);
-}
-
-}  // namespace
-
-bool ChildProcess::Start(const std::wstring &program, const std::wstring &arguments)
-{
-    Terminate();
-    std::wstring path = ProgramDirectory() + program;
-    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
-    std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back(L'\0');
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
+    if (handles) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = handles->input;
+        startup.hStdOutput = handles->output;
+        startup.hStdError = handles->error;
+    }
     PROCESS_INFORMATION info{};
     // Wine's process creation now and then fails with ERROR_INTERNAL_ERROR:
     // the new process died in its start-up, before its program ran (about
     // once in 800 starts while both test beds were busy). A few more tries.
     for (int attempt = 1;; ++attempt) {
-        if (CreateProcessW(path.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                           &startup, &info))
-            break;
+        if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, handles != nullptr,
+                           flags, nullptr, currentDirectory, &startup, &info))
+            return info;
         if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3)
-            return false;
+            return PROCESS_INFORMATION{};
     }
+}
+
+bool ChildProcess::Start(const std::wstring &program, const std::wstring &arguments)
+{
+    Terminate();
+    PROCESS_INFORMATION info = StartProgram(SiblingProgram(program), arguments);
+    if (!info.hProcess)
+        return false;
     CloseHandle(info.hThread);
     process_.reset(info.hProcess);
     return true;
@@ -88,23 +91,24 @@ bool WaitNamedEvent(const std::wstring &name, DWORD timeoutMs)
     return event && WaitForSingleObject(event.get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
-namespace {
-
-bool StartWithOutput(const std::wstring &program, const std::wstring &args, HANDLE output,
-                     PROCESS_INFORMATION *info, DWORD flags = 0)
+PROCESS_INFORMATION StartWithOutput(const std::wstring &program, const std::wstring &arguments,
+                                    UniqueHandle *output, DWORD flags, DWORD pipeSize)
 {
-    std::wstring commandLine = L"\"" + program + L"\" " + args;
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = output;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    return CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                          nullptr, &startup, info) != FALSE;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readHandle = nullptr, writeHandle = nullptr;
+    if (!CreatePipe(&readHandle, &writeHandle, &inherit, pipeSize))
+        return PROCESS_INFORMATION{};
+    UniqueHandle readEnd(readHandle), writeEnd(writeHandle);
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    const StandardHandles handles{GetStdHandle(STD_INPUT_HANDLE), writeEnd.get(),
+                                  GetStdHandle(STD_ERROR_HANDLE)};
+    PROCESS_INFORMATION info = StartProgram(program, arguments, &handles, flags);
+    if (info.hProcess)
+        *output = std::move(readEnd);
+    return info;
 }
+
+namespace {
 
 // The text of an OUTPUT_DEBUG_STRING_EVENT, as UTF-8.
 std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info)
@@ -118,11 +122,7 @@ std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info
         text.resize(got / sizeof(wchar_t));
         while (!text.empty() && text.back() == L'\0')
             text.pop_back();
-        std::string utf8(text.size() * 3 + 1, '\0');
-        int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                    utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-        utf8.resize(n > 0 ? n : 0);
-        return utf8;
+        return Utf8(text);
     }
     std::string text(units, '\0');
     ReadProcessMemory(process, info.lpDebugStringData, text.data(), units, &got);
@@ -134,25 +134,19 @@ std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info
 
 }  // namespace
 
-std::wstring SiblingProgram(const wchar_t *name)
+std::wstring SiblingProgram(const std::wstring &name)
 {
-    return ProgramDirectory() + name;
+    return ExecutableDirectory() + L"\\" + name;
 }
 
 ChildResult RunChild(const std::wstring &program, const std::wstring &args, DWORD timeoutMs)
 {
     ChildResult result;
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE readHandle = nullptr, writeHandle = nullptr;
-    if (!CreatePipe(&readHandle, &writeHandle, &inherit, 0))
-        return result;
-    UniqueHandle readEnd(readHandle), writeEnd(writeHandle);
-    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-    PROCESS_INFORMATION info{};
-    if (!StartWithOutput(program, args, writeEnd.get(), &info))
+    UniqueHandle readEnd;
+    PROCESS_INFORMATION info = StartWithOutput(program, args, &readEnd);
+    if (!info.hProcess)
         return result;
     UniqueHandle process(info.hProcess), thread(info.hThread);
-    writeEnd.reset();
 
     // Read until the child closes its end, so that a full pipe never blocks it.
     char chunk[4096];
@@ -169,18 +163,13 @@ DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wst
                                      DWORD timeoutMs)
 {
     DebuggedChildResult result;
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE readHandle = nullptr, writeHandle = nullptr;
+    UniqueHandle readEnd;
     // The output is read after the end: the pipe holds all of it.
-    if (!CreatePipe(&readHandle, &writeHandle, &inherit, 1 << 16))
-        return result;
-    UniqueHandle readEnd(readHandle), writeEnd(writeHandle);
-    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-    PROCESS_INFORMATION info{};
-    if (!StartWithOutput(program, args, writeEnd.get(), &info, DEBUG_ONLY_THIS_PROCESS))
+    PROCESS_INFORMATION info =
+        StartWithOutput(program, args, &readEnd, DEBUG_ONLY_THIS_PROCESS, 1 << 16);
+    if (!info.hProcess)
         return result;
     UniqueHandle process(info.hProcess), thread(info.hThread);
-    writeEnd.reset();
 
     const DWORD start = GetTickCount();
     for (bool exited = false; !exited;) {
@@ -208,8 +197,12 @@ DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wst
                 status = DBG_EXCEPTION_NOT_HANDLED;
             break;
         case EXIT_PROCESS_DEBUG_EVENT:
-            result.exitCode = event.u.ExitProcess.dwExitCode;
-            exited = true;
+            // Its own child's end only: a start that failed and was tried
+            // again may leave the end of its dead process.
+            if (event.dwProcessId == info.dwProcessId) {
+                result.exitCode = event.u.ExitProcess.dwExitCode;
+                exited = true;
+            }
             break;
         default:
             break;

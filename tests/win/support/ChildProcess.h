@@ -13,6 +13,28 @@
 
 #include "driverclient/UniqueHandle.h"
 
+// The standard handles that a started program gets.
+struct StandardHandles {
+    HANDLE input;
+    HANDLE output;
+    HANDLE error;
+};
+
+// Starts `program` (a full path) with the command-line arguments
+// `arguments` (already quoted as needed). With `handles` the program gets
+// them as its standard handles and inherits the inheritable handles. Every
+// helper process of the tests starts here. The process handle is null when
+// it cannot be started; otherwise the caller closes both handles.
+PROCESS_INFORMATION StartProgram(const std::wstring &program, const std::wstring &arguments,
+                                 const StandardHandles *handles = nullptr, DWORD flags = 0,
+                                 const wchar_t *currentDirectory = nullptr);
+
+// StartProgram with the standard output into a new pipe (of `pipeSize`
+// bytes, 0: the default), whose read end lands in `output`; standard input
+// and error are the test's.
+PROCESS_INFORMATION StartWithOutput(const std::wstring &program, const std::wstring &arguments,
+                                    UniqueHandle *output, DWORD flags = 0, DWORD pipeSize = 0);
+
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -63,7 +85,7 @@ struct ChildResult {
 };
 
 // The full path of a program in the test executable's directory.
-std::wstring SiblingProgram(const wchar_t *name);
+std::wstring SiblingProgram(const std::wstring &name);
 
 // Runs `program args` (args already quoted as needed), waits at most
 // timeoutMs for its end, and returns its exit code and output.

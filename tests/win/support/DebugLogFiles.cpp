@@ -7,9 +7,11 @@ namespace {
 
 const wchar_t kMirvaneKey[] = L"Software\\Holmvarde\\Mirvane";
 
+}  // namespace
+
 // "Sat Dec 19 13:08:55.123 [0042] ": 23 characters of time, then the
 // thread id of at least four digits in brackets.
-std::string MaskPrefixOf(const std::string &line)
+std::string MaskLine(const std::string &line)
 {
     const char *shape = "Aaa Aaa 99 99:99:99.999";
     size_t i = 0;
@@ -35,37 +37,22 @@ std::string MaskPrefixOf(const std::string &line)
     return "T [TID] " + line.substr(digits + 2);
 }
 
-}  // namespace
-
-std::string MaskLine(const std::string &line) { return MaskPrefixOf(line); }
-
-
 std::vector<std::string> ReadLogLines(const std::wstring &path)
 {
     std::vector<std::string> lines;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return lines;
-    std::string content;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got > 0)
-        content.append(chunk, got);
-    CloseHandle(file);
-
+    const std::string content = ReadFileBytes(path);
     size_t start = 0;
     while (start < content.size()) {
         size_t lf = content.find('\n', start);
         if (lf == std::string::npos) {
-            lines.push_back(MaskPrefixOf(content.substr(start)) + "<no line end>");
+            lines.push_back(MaskLine(content.substr(start)) + "<no line end>");
             break;
         }
         if (lf == start || content[lf - 1] != '\r') {
-            lines.push_back(MaskPrefixOf(content.substr(start, lf - start)));
+            lines.push_back(MaskLine(content.substr(start, lf - start)));
             lines.push_back("<LF without CR>");
         } else {
-            lines.push_back(MaskPrefixOf(content.substr(start, lf - 1 - start)));
+            lines.push_back(MaskLine(content.substr(start, lf - 1 - start)));
         }
         start = lf + 1;
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 
 namespace logtest {
 
@@ -44,12 +45,7 @@ std::string SystemText(DWORD code)
                                  FORMAT_MESSAGE_IGNORE_INSERTS,
                              nullptr, code, LANG_USER_DEFAULT,
                              reinterpret_cast<wchar_t *>(&message), 0, nullptr);
-    std::string text(n * 3, '\0');
-    int bytes = n == 0 ? 0
-                       : WideCharToMultiByte(CP_UTF8, 0, message, static_cast<int>(n),
-                                             text.data(), static_cast<int>(text.size()), nullptr,
-                                             nullptr);
-    text.resize(bytes > 0 ? static_cast<size_t>(bytes) : 0);
+    const std::string text = n == 0 ? std::string() : Utf8(std::wstring(message, n));
     if (message)
         LocalFree(message);
     return text;
@@ -153,15 +149,9 @@ void LogSettingsKey::SetFlags(DWORD flags)
 
 DWORD RunHelper(const wchar_t *name, const std::wstring &arguments, const HelperRun &run)
 {
-    std::wstring program = ExecutableDirectory() + L"\\" + name + L".exe";
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        run.currentDirectory, &startup, &process))
+    PROCESS_INFORMATION process = StartProgram(SiblingProgram(std::wstring(name) + L".exe"),
+                                               arguments, nullptr, 0, run.currentDirectory);
+    if (!process.hProcess)
         return 0xFFFFFFFFu;
     if (run.threadId)
         *run.threadId = process.dwThreadId;

@@ -350,3 +350,12 @@ uint64_t Micros(const ZekoWireTimestamp &time)
 {
     return (time.millis + (static_cast<uint64_t>(time.millisOverflow) << 32)) * 1000 + time.micros;
 }
+
+uint64_t NowMicros()
+{
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return counter.QuadPart / frequency.QuadPart * 1000000 +
+           counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}

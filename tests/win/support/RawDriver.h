@@ -88,3 +88,5 @@ ZekoWireMessage Message(uint32_t id, uint8_t msgType, std::initializer_list<uint
 
 // The time stamp of a classic reply in microseconds.
 uint64_t Micros(const ZekoWireTimestamp &time);
+// Microseconds of the clock that the driver's time stamps use.
+uint64_t NowMicros();

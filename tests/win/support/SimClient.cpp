@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Wait.h"
+
 namespace sim {
 
 namespace {
@@ -13,16 +15,15 @@ HANDLE ControlDevice()
     return device;
 }
 
-void MustControl(uint32_t function, const void *in, uint32_t inLength, void *out = nullptr,
-                 uint32_t outLength = 0)
-{
-    DWORD returned = 0;
-    bool ok = Control(function, in, inLength, out, outLength, &returned);
-    ASSERT_TRUE(ok) << "simulated driver control function " << function << " failed, error "
-                    << GetLastError();
-}
-
 }  // namespace
+
+void MustControl(uint32_t function, const void *in, uint32_t inLength, void *out,
+                 uint32_t outLength)
+{
+    ASSERT_TRUE(Control(function, in, inLength, out, outLength))
+        << "simulated driver control function 0x" << std::hex << function << " failed, error "
+        << std::dec << GetLastError();
+}
 
 bool Control(uint32_t function, const void *in, uint32_t inLength, void *out, uint32_t outLength,
              DWORD *returned)
@@ -89,16 +90,15 @@ void ScriptReply(uint32_t driver, uint32_t function, int32_t ntStatus, const voi
     MustControl(SIMCTL_FN_SCRIPT_REPLY, &request, sizeof(request));
 }
 
+void ScriptStatus(uint32_t driver, uint32_t function, uint32_t status)
+{
+    StatusReply reply{status};
+    ScriptReply(driver, function, 0, &reply, sizeof(reply), sizeof(reply));
+}
+
 bool WaitForOpenHandles(uint32_t driver, uint32_t count, DWORD timeoutMs)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        if (Stats(driver).openHandles == count)
-            return true;
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(10);
-    }
+    return WaitUntil([&] { return Stats(driver).openHandles == count; }, timeoutMs);
 }
 
 }  // namespace sim

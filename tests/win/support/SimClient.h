@@ -22,10 +22,15 @@ SimCapturedRequest LastRequest(uint32_t driver, uint32_t function);
 uint32_t RequestCount(uint32_t driver, uint32_t function);
 void ScriptReply(uint32_t driver, uint32_t function, int32_t ntStatus, const void *reply,
                  uint32_t length, uint32_t information);
+// A scripted reply of the status word alone.
+void ScriptStatus(uint32_t driver, uint32_t function, uint32_t status);
 void ClearStats();
 // Any other control function (those of the device model).
 bool Control(uint32_t function, const void *in, uint32_t inLength, void *out, uint32_t outLength,
              DWORD *returned = nullptr);
+// Control, failing the running test when the request fails.
+void MustControl(uint32_t function, const void *in, uint32_t inLength, void *out = nullptr,
+                 uint32_t outLength = 0);
 
 // Bit of a driver in SetDrivers' mask.
 constexpr uint32_t Driver(uint32_t deviceType) { return 1u << deviceType; }

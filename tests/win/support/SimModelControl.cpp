@@ -7,14 +7,6 @@ namespace sim {
 
 namespace {
 
-void MustControl(uint32_t function, const void *in, uint32_t inLength, void *out = nullptr,
-                 uint32_t outLength = 0)
-{
-    ASSERT_TRUE(Control(function, in, inLength, out, outLength))
-        << "simulated driver control function 0x" << std::hex << function << " failed, error "
-        << std::dec << GetLastError();
-}
-
 template <typename Out>
 Out Get(uint32_t function, uint32_t driver, uint32_t handle)
 {
@@ -78,6 +70,11 @@ SimDriverConfig DriverConfig(uint32_t driver)
 void SetDriverConfig(const SimDriverConfig &config)
 {
     MustControl(SIMCTL_FN_SET_DRIVER, &config, sizeof(config));
+}
+
+void SetDriverMajor(uint32_t driver, uint32_t major)
+{
+    ChangeDriverConfig(driver, [&](SimDriverConfig &config) { config.major = major; });
 }
 
 void SetCloseRemovesClients(bool on)

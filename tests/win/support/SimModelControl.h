@@ -22,6 +22,15 @@ void RemoveHardware(uint32_t driver, uint32_t hw);
 void SetCard(uint32_t driver, uint32_t slot, uint32_t hwType, const SimHardwareProps &props);
 SimDriverConfig DriverConfig(uint32_t driver);
 void SetDriverConfig(const SimDriverConfig &config);
+// The driver's settings as `change` alters them.
+template <class Change>
+void ChangeDriverConfig(uint32_t driver, Change &&change)
+{
+    SimDriverConfig config = DriverConfig(driver);
+    change(config);
+    SetDriverConfig(config);
+}
+void SetDriverMajor(uint32_t driver, uint32_t major);
 void SetCloseRemovesClients(bool on);
 void SetPendingTx(uint32_t driver, uint32_t client, uint32_t count);
 
