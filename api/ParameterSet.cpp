@@ -41,6 +41,21 @@ SetValueArg ReadValue(const ParameterInfo &info, void *buffer, uint32_t bufferLe
 
 bool IsFlag(uint64_t value) { return value <= 1; }
 
+// The settings that can open or close the log, or change its flags, while
+// the call runs.
+bool ChangesLog(uint8_t number)
+{
+    switch (number) {
+    case ZEKO_LOG_LOCATION:
+    case ZEKO_LOG_STATUS:
+    case ZEKO_LOG_CONFIGURE:
+    case ZEKO_LOG_TEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The rows that act on a channel of this process: handle 0, no such
 // channel, then the row's check of the value, then the action, whose status
 // is the result.
@@ -340,6 +355,7 @@ ResultCode SetParameter(const ParameterInfo &info, ChannelHandle handle, void *b
                         uint32_t bufferLength, std::wstring &text)
 {
     const SetValueArg value = ReadValue(info, buffer, bufferLength);
-    text = SetValueNamedText(&info, handle, AddressText(buffer), value, bufferLength);
+    if (g_api.WantsLine(ZEKO_LOGFLAG_PARAMETERS) || ChangesLog(info.number))
+        text = SetValueNamedText(&info, handle, AddressText(buffer), value, bufferLength);
     return Act(info.number, handle, value);
 }
