@@ -195,7 +195,7 @@ ResultCode InitializeChannel(ChannelHandle handle, uint16_t btr0btr1, uint8_t ha
         std::make_unique<CanChannel>(t, i, btr0btr1, hardwareType, ioPort, interrupt));
 }
 
-ResultCode InitializeChannelFD(ChannelHandle handle, const std::string *bitrate)
+ResultCode InitializeChannelFD(ChannelHandle handle, const std::wstring *bitrate)
 {
     RemoveStaleNets();
     const DeviceType t = HandleDeviceType(handle);
@@ -210,7 +210,7 @@ ResultCode InitializeChannelFD(ChannelHandle handle, const std::string *bitrate)
 
     // A value that is no number raises and ends the call in the outer guard.
     uint32_t keyMask = 0;
-    FdBitTiming timing = ParseFdBitrate(bitrate ? AnsiToWide(*bitrate) : std::wstring(), &keyMask);
+    FdBitTiming timing = ParseFdBitrate(bitrate ? *bitrate : std::wstring(), &keyMask);
     // With bit-rate adapting the net search takes whatever bit rate it finds.
     if (!g_api.IsBitrateAdaptingPreset(t, i)) {
         if (!bitrate || !CompleteFdBitrate(timing, keyMask))

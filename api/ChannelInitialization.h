@@ -16,7 +16,7 @@ class CanChannel;
 ResultCode InitializeChannel(ChannelHandle handle, uint16_t btr0btr1, uint8_t hardwareType,
                              uint32_t ioPort, uint16_t interrupt);
 // bitrate: the application's text, null when it passed none.
-ResultCode InitializeChannelFD(ChannelHandle handle, const std::string *bitrate);
+ResultCode InitializeChannelFD(ChannelHandle handle, const std::wstring *bitrate);
 // Handle 0: every channel of the process.
 ResultCode UninitializeChannel(ChannelHandle handle);
 
