@@ -16,9 +16,16 @@ enum ChannelCondition : uint8_t {
     kChannelOwnNetOnHardware = 3,  // the hardware carries a net of the channel's own name
 };
 
+// Every temporary channel is a classic one at 500 kbit/s.
+constexpr uint16_t kProbeBtr0Btr1 = 0x001C;
+
 // A classic probe, retried in CAN FD mode after any failure but 0x800.
 // hardware (may be null) gets the hardware found, 0 for none.
 bool ProbeChannel(DeviceType deviceType, uint8_t index, uint8_t *hardware, ResultCode &status);
+
+// The hardware that one tentative opening, classic or CAN FD, finds,
+// whatever it reports; 0 for none.
+uint8_t ProbeHardware(DeviceType deviceType, uint8_t index, bool canFd);
 
 // The condition of a channel by its handle (short or long form).
 uint8_t GetChannelCondition(ChannelHandle handle);

@@ -24,8 +24,6 @@ constexpr uint32_t kStopSelfBlinking = 0xFFFFFFFFu;
 constexpr uint8_t kResetFirstHardware = 64;
 constexpr uint8_t kResetLastHardware = 49;
 
-constexpr uint16_t kProbeBtr0Btr1 = 0x001C;
-
 bool ReadHwNumber(uint8_t hardware, uint16_t param, uint32_t &value)
 {
     return ZEKO_GetHwParam(ZEKO_USB, hardware, param, &value, sizeof(value)) == ZEKO_ERROR_OK;
@@ -141,17 +139,6 @@ void ResetIdentification(IdentifyState &state)
     ClearIdentifyingChannel();
 }
 
-// The hardware of a channel that this process has not initialised, found
-// by a tentative opening; 0 when none.
-uint8_t ProbeHardware(ChannelHandle handle)
-{
-    CanChannel probe(ZEKO_USB, HandleIndex(handle), kProbeBtr0Btr1, 0, 0, 0);
-    uint8_t hardware = 0;
-    ResultCode ignored = 0;
-    probe.ProbeOpen(&ignored, &hardware);
-    return hardware;
-}
-
 }  // namespace
 
 void StopIdentifying(bool processEnding)
@@ -189,7 +176,7 @@ ResultCode SetChannelIdentifying(ChannelHandle handle, bool on)
     } else {
         if (GetChannelCondition(handle) == kChannelUnavailable)
             return ZEKO_ERROR_ILLHW;
-        if (!SelectIdentifyDevice(state, ProbeHardware(handle)))
+        if (!SelectIdentifyDevice(state, ProbeHardware(ZEKO_USB, HandleIndex(handle), false)))
             return ZEKO_ERROR_NOT_ALLOWED;
     }
 
