@@ -22,7 +22,6 @@ constexpr DeviceType kLastListedType = ZEKO_LAN;
 
 constexpr uint16_t kNetOfHardware = 6;
 constexpr uint16_t kNameParam = 3;
-constexpr uint16_t kIpAddressParam = 128;
 constexpr uint16_t kTextRead = 260;
 
 // The net's name, read as a parameter record; false when the read fails.
@@ -87,16 +86,6 @@ bool KeepEntries(std::vector<LookupEntry> &entries, Keep &&keep)
     return !entries.empty();
 }
 
-std::wstring IpAddressOf(const LookupEntry &entry)
-{
-    char text[kTextRead] = {};
-    if (ZEKO_GetHwParam(entry.information.device_type, entry.hardwareHandle, kIpAddressParam,
-                        text, sizeof(text)) != ZEKO_ERROR_OK)
-        return std::wstring();
-    text[sizeof(text) - 1] = 0;
-    return AnsiToWide(text, AnsiCodePage::System);
-}
-
 }  // namespace
 
 uint32_t EnumerateChannels(std::vector<ChannelInformation> &records,
@@ -155,7 +144,10 @@ bool FilterChannels(std::vector<LookupEntry> &entries, uint32_t criterion,
         case kCriterionIpAddress: {
             const bool usable = IsUsableIpAddress(value);
             return KeepEntries(entries, [&](const LookupEntry &e) {
-                return usable && EqualsIgnoringCase(IpAddressOf(e), value);
+                if (!usable)
+                    return false;
+                const DeviceType type = e.information.device_type;
+                return EqualsIgnoringCase(QueryIpAddress(type, e.hardwareHandle, nullptr), value);
             });
         }
         case kCriterionHardwareHandle: {
