@@ -25,49 +25,10 @@ namespace {
 // library uses a device type and back on when nobody does.
 constexpr uint16_t kTypeDriverParam = 96;
 
-constexpr uint16_t kNameParam = 3;
-constexpr uint16_t kNetNameRead = 21;
-constexpr uint16_t kClientNameRead = 22;
-constexpr int kHandleCount = 64;
-
 // The device types whose stale nets are removed and whose flags are shared;
 // LAN (8) is never cleaned.
 constexpr DeviceType kFirstCleanedType = 1;
 constexpr DeviceType kLastCleanedType = 6;
-
-using NameParamRead = ResultCode (*)(DeviceType, uint8_t, uint16_t, void *, uint16_t);
-
-// The 8-bit name of a net or client; empty when the read fails.
-std::string ReadObjectName(DeviceType deviceType, NameParamRead read, uint8_t handle,
-                           uint16_t length)
-{
-    char name[kClientNameRead + 1] = {};
-    if (read(deviceType, handle, kNameParam, name, length) != ZEKO_ERROR_OK)
-        return std::string();
-    return name;
-}
-
-// The names of every net or every client of one driver, by handle.
-class DriverObjectNames {
-public:
-    DriverObjectNames(DeviceType deviceType, NameParamRead read, uint16_t length)
-    {
-        for (int h = 1; h <= kHandleCount; ++h)
-            names_[h] = ReadObjectName(deviceType, read, static_cast<uint8_t>(h), length);
-    }
-    // The first handle after `after` of that name; 0 for none.
-    uint8_t Find(const std::string &name, uint8_t after = 0) const
-    {
-        for (int h = after + 1; h <= kHandleCount; ++h) {
-            if (!name.empty() && names_[h] == name)
-                return static_cast<uint8_t>(h);
-        }
-        return 0;
-    }
-
-private:
-    std::string names_[kHandleCount + 1];
-};
 
 void TagClient(DeviceType deviceType, uint8_t client, uint32_t index)
 {
@@ -292,19 +253,14 @@ void RemoveStaleNets()
             continue;
         // The names of the type's nets and clients are read once for all its
         // channels: removing one object renames no other.
-        const DriverObjectNames nets(t, ZEKO_GetNetParam, kNetNameRead);
-        const DriverObjectNames clients(t, ZEKO_GetClientParam, kClientNameRead);
+        const DriverObjectNames nets = DriverObjectNames::Nets(t);
+        const DriverObjectNames clients = DriverObjectNames::Clients(t);
         for (uint32_t i = 1; i <= channels; ++i) {
             const uint8_t index = static_cast<uint8_t>(i);
             if (const uint8_t net = nets.Find(WideToAnsi(BuildNetName(t, index))))
                 RemoveOwnNetAndClients(t, index, net);
             // The channel's clients left elsewhere, unless the net took them.
-            const std::string clientName = WideToAnsi(BuildClientName(t, index));
-            for (uint8_t client = clients.Find(clientName); client != 0;
-                 client = clients.Find(clientName, client)) {
-                if (ReadObjectName(t, ZEKO_GetClientParam, client, kClientNameRead) == clientName)
-                    ZEKO_RemoveClient(t, client);
-            }
+            RemoveOwnClients(t, index, clients);
         }
     }
 }
