@@ -40,14 +40,13 @@ void TagClient(DeviceType deviceType, uint8_t client, uint32_t index)
 // record is not mapped.
 bool ChangeOwnMark(DeviceType deviceType, uint8_t index, bool set)
 {
-    ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(record))
-        return false;
-    if (set)
-        record.mask.Set(deviceType, index);
-    else
-        record.mask.Clear(deviceType, index);
-    return CopyOwnRecordBack(record);
+    return UpdateOwnRecord([&](ChannelUsageRecord &record) {
+        if (set)
+            record.mask.Set(deviceType, index);
+        else
+            record.mask.Clear(deviceType, index);
+        return true;
+    });
 }
 
 // Two processes that initialise the same channel at once could both find
@@ -217,31 +216,29 @@ std::unique_ptr<CanChannel> RemoveChannel(DeviceType deviceType, uint8_t index)
 
 bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
 {
-    if (!g_api.instanceSlot || !g_api.instanceSlot->mapped)
-        return false;
-    ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(record))
-        return false;
-    // The initialisation has set the bit already, before its attachment.
-    if (TestChannelAvailability(record.mask, deviceType, index) == kChannelInvalid)
-        return false;
-    record.mask.Set(deviceType, index);
-    TagClient(deviceType, clientHandle, index);
-    CopyOwnRecordBack(record);
-    return true;
+    // Marked once tagged, whether or not the record could be written back.
+    bool marked = false;
+    UpdateOwnRecord([&](ChannelUsageRecord &record) {
+        // The initialisation has set the bit already, before its attachment.
+        if (TestChannelAvailability(record.mask, deviceType, index) == kChannelInvalid)
+            return false;
+        record.mask.Set(deviceType, index);
+        TagClient(deviceType, clientHandle, index);
+        marked = true;
+        return true;
+    });
+    return marked;
 }
 
 void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
 {
-    if (!g_api.instanceSlot || !g_api.instanceSlot->mapped)
-        return;
-    ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(record) ||
-        TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
-        return;
-    record.mask.Clear(deviceType, index);
-    TagClient(deviceType, clientHandle, 0);
-    CopyOwnRecordBack(record);
+    UpdateOwnRecord([&](ChannelUsageRecord &record) {
+        if (TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
+            return false;
+        record.mask.Clear(deviceType, index);
+        TagClient(deviceType, clientHandle, 0);
+        return true;
+    });
 }
 
 void RemoveStaleNets()

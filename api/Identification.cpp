@@ -115,12 +115,11 @@ bool SwitchIdentifying(IdentifyState &state, bool on)
 // This process and its record identify nothing.
 void ClearIdentifyingChannel()
 {
-    ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(record))
-        return;
-    g_api.identifiedChannel = 0;
-    record.identifiedChannel = 0;
-    CopyOwnRecordBack(record);
+    UpdateOwnRecord([](ChannelUsageRecord &record) {
+        g_api.identifiedChannel = 0;
+        record.identifiedChannel = 0;
+        return true;
+    });
 }
 
 // The identification of a channel that has gone (its process ended, its
@@ -187,12 +186,13 @@ ResultCode SetChannelIdentifying(ChannelHandle handle, bool on)
         ClearIdentifyingChannel();
         return ZEKO_ERROR_OK;
     }
-    ChannelUsageRecord record;
-    if (CopyOwnRecordOut(record) && record.identifiedChannel == 0) {
+    UpdateOwnRecord([&](ChannelUsageRecord &record) {
+        if (record.identifiedChannel != 0)
+            return false;
         g_api.identifiedChannel = handle;
         record.identifiedChannel = handle;
-        CopyOwnRecordBack(record);
-    }
+        return true;
+    });
     return ZEKO_ERROR_OK;
 }
 
