@@ -64,16 +64,6 @@ std::string ReadObjectName(DeviceType deviceType, NameParamRead read, uint8_t ha
     return name;
 }
 
-ZekoFdTimingRecord TimingRequest(uint32_t kind, uint32_t index)
-{
-    ZekoFdTimingRecord record{};
-    record.size = sizeof(record);
-    record.type = ZEKO_PARAM_FD_TIMING;
-    record.kind = kind;
-    record.index = index;
-    return record;
-}
-
 }  // namespace
 
 bool DriverMajorAtLeast4(DeviceType deviceType)
