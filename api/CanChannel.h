@@ -115,6 +115,10 @@ public:
     bool OpenFilter(ResultCode *status);
     // Returns the new filter-closed flag.
     bool CloseFilter(ResultCode *status);
+    // A filter that admits every identifier is closed, so that what is set
+    // next decides alone. True when there was nothing to close or the close
+    // succeeded; `status` gets the close's result when it ran.
+    bool CloseFullyOpenFilter(ResultCode *status);
 
     DeviceType deviceType() const { return deviceType_; }
     uint8_t index() const { return index_; }

@@ -69,3 +69,9 @@ bool CanChannel::CloseFilter(ResultCode *status)
     }
     return filterClosed_ != 0;
 }
+
+bool CanChannel::CloseFullyOpenFilter(ResultCode *status)
+{
+    // A fully open filter is a connected channel's: the close's flag is its result.
+    return GetFilterState() != 1 || CloseFilter(status);
+}

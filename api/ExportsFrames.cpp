@@ -147,11 +147,8 @@ TARNI_STATUS TARNI_API CAN_FilterMessages(TARNI_HANDLE channel, TARNI_DWORD from
                                   handle, fromID, toID, mode);
         return WithChannel(handle, [&](CanChannel &c) -> ResultCode {
             ResultCode result = 0;
-            if (c.GetFilterState() == 1) {
-                c.CloseFilter(&result);
-                if (result != ZEKO_ERROR_OK)
-                    return result;
-            }
+            if (!c.CloseFullyOpenFilter(&result))
+                return result;
             c.FilterMessages(fromID, toID, mode, &result);
             return result;
         });

@@ -160,12 +160,9 @@ ResultCode SetReceiveEvent(CanChannel &channel, uint64_t event)
 // filter alone decides.
 ResultCode SetAcceptanceFilter(CanChannel &channel, uint64_t value, bool extended)
 {
-    if (channel.GetFilterState() == 1) {
-        ResultCode status = ZEKO_ERROR_OK;
-        channel.CloseFilter(&status);
-        if (status != ZEKO_ERROR_OK)
-            return status;
-    }
+    ResultCode status = ZEKO_ERROR_OK;
+    if (!channel.CloseFullyOpenFilter(&status))
+        return status;
     return StatusOf(channel, &CanChannel::SetAcceptanceFilter, value, extended);
 }
 
