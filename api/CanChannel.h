@@ -153,8 +153,11 @@ public:
 
 private:
     bool Store(ResultCode result, ResultCode *status);
-    // A query of a channel that is not connected: 0x4000000, no request.
+    // An operation on a channel that is not connected: 0x4000000, no request.
     bool RefuseUnconnected(ResultCode *status);
+    // The automatic reset of a bus-off controller after a frame request, when
+    // it is switched on.
+    void ResetIfBusOff(ResultCode result);
     void InitTraceWriter(uint8_t canFd);
     void Connect();
     bool WriteDigitalIoRecord(uint16_t type, uint32_t value, ResultCode *status);

@@ -111,10 +111,6 @@ ResultCode SetPreset(Preset preset, ChannelHandle handle, bool on)
 
 ResultCode SetMessageFilter(CanChannel &channel, bool open)
 {
-    if (!channel.connected()) {
-        channel.SetLastStatus(ZEKO_ERROR_NOT_INITIALIZED);
-        return ZEKO_ERROR_NOT_INITIALIZED;
-    }
     ResultCode status = ZEKO_ERROR_OK;
     if (open)
         channel.OpenFilter(&status);
