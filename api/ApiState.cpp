@@ -6,7 +6,6 @@
 #include "api/CanChannel.h"
 #include "api/ChannelHandle.h"
 #include "api/ChannelInitialization.h"
-#include "driverclient/DriverClient.h"
 
 ApiState g_api;
 
@@ -99,18 +98,7 @@ void ApiState::Detach(bool processEnding)
     }
 
     RemoveStaleNets();
-
-    // Driver parameter 96 back to 1 for each flagged type 1..6 that nobody
-    // uses any more. LAN (8) is never restored.
-    ChannelUsageRecord merged = CollectInstanceUsage();
-    for (DeviceType t = 1; t <= 6; ++t) {
-        if (merged.mask.AnyOf(t, ChannelsPerType(t)))
-            continue;
-        if (!(merged.typeFlags & (1u << (t - 1))))
-            continue;
-        ZEKO_SetDriverParam(t, 96, 1);
-        ClearTypeFlag(t);
-    }
+    RestoreTypeDriverFlags();
 
     if (instanceSlot) {
         CloseInstanceSlot(*instanceSlot);

@@ -25,8 +25,8 @@ namespace {
 // library uses a device type and back on when nobody does.
 constexpr uint16_t kTypeDriverParam = 96;
 
-// The device types whose stale nets are removed and whose flags are shared;
-// LAN (8) is never cleaned.
+// The device types whose stale nets are removed, whose flags are shared and
+// whose parameter 96 is restored; LAN (8) is never cleaned.
 constexpr DeviceType kFirstCleanedType = 1;
 constexpr DeviceType kLastCleanedType = 6;
 
@@ -276,4 +276,17 @@ void ResetTypeDriverFlag(DeviceType deviceType)
         return;
     if (ZEKO_SetDriverParam(deviceType, kTypeDriverParam, 0) == ZEKO_ERROR_OK)
         SetTypeFlag(deviceType);
+}
+
+void RestoreTypeDriverFlags()
+{
+    const ChannelUsageRecord merged = CollectInstanceUsage();
+    for (DeviceType t = kFirstCleanedType; t <= kLastCleanedType; ++t) {
+        if (merged.mask.AnyOf(t, ChannelsPerType(t)))
+            continue;
+        if (!(merged.typeFlags & (1u << (t - 1))))
+            continue;
+        ZEKO_SetDriverParam(t, kTypeDriverParam, 1);
+        ClearTypeFlag(t);
+    }
 }
