@@ -144,7 +144,6 @@ public:
     void SetReceiveEnabled(bool on) { receiveEnabled_ = on ? 1 : 0; }
     bool useHardwareStatus() const { return useHardwareStatus_ != 0; }
     void SetUseHardwareStatus(bool on) { useHardwareStatus_ = on ? 1 : 0; }
-    bool waitOnClose() const { return waitOnClose_ != 0; }
     void SetWaitOnClose(bool on) { waitOnClose_ = on ? 1 : 0; }
     bool echoFramesAllowed() const { return echoFramesAllowed_ != 0; }
     bool allowStatusRecords() const { return allowStatusRecords_ != 0; }

@@ -1,6 +1,5 @@
 #include "api/ChannelLookup.h"
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <stdexcept>

@@ -4,7 +4,6 @@
 #include "api/ApiState.h"
 #include "api/CanChannel.h"
 #include "api/ChannelHandle.h"
-#include "api/ExportFrame.h"
 #include "api/GuardedCallerBuffer.h"
 #include "api/Identification.h"
 #include "api/InstanceSlot.h"
