@@ -50,6 +50,10 @@ public:
     void SetReceiveStatusPreset(DeviceType deviceType, uint8_t index);
     void ClearListenOnlyPreset(DeviceType deviceType, uint8_t index);
     void ClearBitrateAdaptingPreset(DeviceType deviceType, uint8_t index);
+    // The same by the preset's name: Preset::None has no mask, so it reads as
+    // clear and is never set.
+    bool IsPreset(Preset preset, DeviceType deviceType, uint8_t index) const;
+    void SetPresetBit(Preset preset, DeviceType deviceType, uint8_t index, bool on);
 
     // The lines of the API call log. While the log is closed each costs one
     // test; the parameter text of LogParametersFormat, or of a callable, is

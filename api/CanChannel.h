@@ -151,6 +151,11 @@ public:
     bool allowRemoteFrames() const { return allowRemoteFrames_ != 0; }
 
 private:
+    // The largest 11-bit and 29-bit identifiers: a filter from 0 to them is
+    // fully open.
+    static constexpr uint32_t kAllIdentifiers11 = 0x7FF;
+    static constexpr uint32_t kAllIdentifiers29 = 0x1FFFFFFF;
+
     bool Store(ResultCode result, ResultCode *status);
     // An operation on a channel that is not connected: 0x4000000, no request.
     bool RefuseUnconnected(ResultCode *status);

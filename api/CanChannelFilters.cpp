@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kAllIdentifiers11 = 0x7FF;
-constexpr uint32_t kAllIdentifiers29 = 0x1FFFFFFF;
-
 // Client parameter 56 goes with 11-bit ranges.
 constexpr uint16_t kStandardRanges = 56;
 

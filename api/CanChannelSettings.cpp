@@ -7,12 +7,6 @@
 #include "api/HardwareQueries.h"
 #include "driverclient/DriverClient.h"
 
-namespace {
-
-constexpr uint32_t kAllIdentifiers29 = 0x1FFFFFFF;
-
-}  // namespace
-
 bool CanChannel::SetDeviceId(uint32_t value, ResultCode *status)
 {
     if (RefuseUnconnected(status))

@@ -97,7 +97,7 @@ ResultCode TestAvailability(DeviceType deviceType, uint8_t index)
         refused != ZEKO_ERROR_OK)
         return refused;
     // A process without a usage record knows its own channels by its list.
-    return g_api.FindChannel(static_cast<ChannelHandle>(deviceType << 8 | index))
+    return g_api.FindChannel(LongHandle(deviceType, index))
                ? ZEKO_ERROR_NOT_INITIALIZED
                : ZEKO_ERROR_OK;
 }
@@ -188,7 +188,7 @@ ResultCode UninitializeChannel(ChannelHandle handle)
             const DeviceType t = channel->deviceType();
             const uint8_t i = channel->index();
             UnmarkChannelInUse(t, i, channel->clientHandle());
-            SetChannelIdentifying(static_cast<ChannelHandle>(t << 8 | i), false);
+            SetChannelIdentifying(LongHandle(t, i), false);
         }
         return ZEKO_ERROR_OK;
     }

@@ -49,7 +49,7 @@ uint8_t ConditionOfNet(DeviceType deviceType, uint32_t net, uint8_t index)
     if (!ReadNetName(deviceType, static_cast<uint8_t>(net), name))
         return kChannelAvailable;
     if (EqualsIgnoringCase(name, BuildNetName(deviceType, index)))
-        return GetChannelCondition(static_cast<ChannelHandle>(deviceType << 8 | index));
+        return GetChannelCondition(LongHandle(deviceType, index));
     return kChannelOccupied;
 }
 

@@ -52,21 +52,6 @@ ParameterRead ReadIdentification(const ParameterInfo &info, ChannelHandle handle
     return ReadHandleValue(info.number, handle);
 }
 
-bool PresetBit(Preset preset, DeviceType type, uint8_t index)
-{
-    switch (preset) {
-    case Preset::ListenOnly:
-        return g_api.IsListenOnlyPreset(type, index);
-    case Preset::ReceiveStatus:
-        return g_api.IsReceiveStatusPreset(type, index);
-    case Preset::BitrateAdapting:
-        return g_api.IsBitrateAdaptingPreset(type, index);
-    case Preset::None:
-        break;
-    }
-    return false;
-}
-
 // Under an own-else scope, a channel that this process has not initialised.
 ParameterRead ReadOtherChannel(const ParameterInfo &info, ChannelHandle handle)
 {
@@ -84,7 +69,7 @@ ParameterRead ReadOtherChannel(const ParameterInfo &info, ChannelHandle handle)
 
     switch (info.readScope) {
     case ReadScope::OwnElsePreset:
-        return {ZEKO_ERROR_OK, ParameterValue::Flag(PresetBit(info.preset, type, index))};
+        return {ZEKO_ERROR_OK, ParameterValue::Flag(g_api.IsPreset(info.preset, type, index))};
     case ReadScope::OwnElseProbe:
         return ReadByProbe(info, type, index);
     default:

@@ -80,18 +80,6 @@ ResultCode StatusOf(CanChannel &channel, Method method, Args... args)
     return status;
 }
 
-UsageMask &PresetMask(Preset preset)
-{
-    switch (preset) {
-    case Preset::ListenOnly:
-        return g_api.listenOnlyPresets;
-    case Preset::ReceiveStatus:
-        return g_api.receiveStatusPresets;
-    default:
-        return g_api.bitrateAdaptingPresets;
-    }
-}
-
 // A setting kept for the next initialisation of a channel that this
 // process has not initialised; refused while another instance uses it.
 ResultCode SetPreset(Preset preset, ChannelHandle handle, bool on)
@@ -101,10 +89,7 @@ ResultCode SetPreset(Preset preset, ChannelHandle handle, bool on)
     if (ResultCode refused = TestChannelUsage(type, index, ZEKO_ERROR_HWINUSE);
         refused != ZEKO_ERROR_OK)
         return refused;
-    if (on)
-        PresetMask(preset).Set(type, index);
-    else
-        PresetMask(preset).Clear(type, index);
+    g_api.SetPresetBit(preset, type, index, on);
     return ZEKO_ERROR_OK;
 }
 
