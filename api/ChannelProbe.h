@@ -32,5 +32,7 @@ uint8_t GetChannelCondition(ChannelHandle handle);
 
 // The hardware features of a free channel (bits of ZEKO_CHANNEL_FEATURES);
 // retried in CAN FD mode only after 0x80000. 0 when a hardware was found,
-// whatever the probe answered; features stay untouched otherwise.
+// whatever the probe answered. ISA and dongle channels get features 0 and
+// 0x8000000; features stay untouched on a refused usage test or when no
+// hardware was found.
 ResultCode ProbeChannelFeatures(ChannelHandle handle, uint32_t &features);
