@@ -6,7 +6,6 @@
 #include "api/CanChannel.h"
 #include "api/ChannelHandle.h"
 #include "api/ChannelInitialization.h"
-#include "driverclient/DriverClient.h"
 
 ApiState g_api;
 
@@ -42,6 +41,23 @@ bool PresetBit(const UsageMask &mask, DeviceType deviceType, uint8_t index)
     return mask.Test(deviceType, index);
 }
 
+// The mask of a preset in a const or a changeable state; null for None.
+template <class State>
+auto MaskOf(State &state, Preset preset) -> decltype(&state.listenOnlyPresets)
+{
+    switch (preset) {
+    case Preset::ListenOnly:
+        return &state.listenOnlyPresets;
+    case Preset::ReceiveStatus:
+        return &state.receiveStatusPresets;
+    case Preset::BitrateAdapting:
+        return &state.bitrateAdaptingPresets;
+    case Preset::None:
+        break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool ApiState::IsListenOnlyPreset(DeviceType t, uint8_t i) const { return PresetBit(listenOnlyPresets, t, i); }
@@ -50,6 +66,23 @@ bool ApiState::IsBitrateAdaptingPreset(DeviceType t, uint8_t i) const { return P
 void ApiState::SetReceiveStatusPreset(DeviceType t, uint8_t i) { receiveStatusPresets.Set(t, i); }
 void ApiState::ClearListenOnlyPreset(DeviceType t, uint8_t i) { listenOnlyPresets.Clear(t, i); }
 void ApiState::ClearBitrateAdaptingPreset(DeviceType t, uint8_t i) { bitrateAdaptingPresets.Clear(t, i); }
+
+bool ApiState::IsPreset(Preset preset, DeviceType deviceType, uint8_t index) const
+{
+    const UsageMask *mask = MaskOf(*this, preset);
+    return mask && PresetBit(*mask, deviceType, index);
+}
+
+void ApiState::SetPresetBit(Preset preset, DeviceType deviceType, uint8_t index, bool on)
+{
+    UsageMask *mask = MaskOf(*this, preset);
+    if (!mask)
+        return;
+    if (on)
+        mask->Set(deviceType, index);
+    else
+        mask->Clear(deviceType, index);
+}
 
 void ApiState::DeleteApiLock()
 {
@@ -99,18 +132,7 @@ void ApiState::Detach(bool processEnding)
     }
 
     RemoveStaleNets();
-
-    // Driver parameter 96 back to 1 for each flagged type 1..6 that nobody
-    // uses any more. LAN (8) is never restored.
-    ChannelUsageRecord merged = CollectInstanceUsage();
-    for (DeviceType t = 1; t <= 6; ++t) {
-        if (merged.mask.AnyOf(t, ChannelsPerType(t)))
-            continue;
-        if (!(merged.typeFlags & (1u << (t - 1))))
-            continue;
-        ZEKO_SetDriverParam(t, 96, 1);
-        ClearTypeFlag(t);
-    }
+    RestoreTypeDriverFlags();
 
     if (instanceSlot) {
         CloseInstanceSlot(*instanceSlot);

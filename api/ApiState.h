@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <concepts>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -49,9 +50,14 @@ public:
     void SetReceiveStatusPreset(DeviceType deviceType, uint8_t index);
     void ClearListenOnlyPreset(DeviceType deviceType, uint8_t index);
     void ClearBitrateAdaptingPreset(DeviceType deviceType, uint8_t index);
+    // The same by the preset's name: Preset::None has no mask, so it reads as
+    // clear and is never set.
+    bool IsPreset(Preset preset, DeviceType deviceType, uint8_t index) const;
+    void SetPresetBit(Preset preset, DeviceType deviceType, uint8_t index, bool on);
 
     // The lines of the API call log. While the log is closed each costs one
-    // test; the parameter text of LogParametersFormat is not even formatted.
+    // test; the parameter text of LogParametersFormat, or of a callable, is
+    // not even formatted.
     void LogEntry(const wchar_t *functionName)
     {
         if (WantsLine(ZEKO_LOGFLAG_ENTRY))
@@ -66,6 +72,13 @@ public:
     {
         if (WantsLine(ZEKO_LOGFLAG_PARAMETERS))
             WriteParametersLine(functionName, parameterText);
+    }
+    template <class ParameterText>
+        requires std::invocable<ParameterText &>
+    void LogParameters(const wchar_t *functionName, ParameterText &&parameterText)
+    {
+        if (WantsLine(ZEKO_LOGFLAG_PARAMETERS))
+            WriteParametersLine(functionName, parameterText());
     }
     template <class... Args>
     void LogParametersFormat(const wchar_t *functionName, const wchar_t *format, Args... args)

@@ -257,15 +257,15 @@ bool CanChannel::RegisterClient()
 
 bool CanChannel::Reset(ResultCode *status)
 {
-    if (!connected_)
-        return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
+    if (RefuseUnconnected(status))
+        return false;
     return Store(ZEKO_ResetClient(deviceType_, clientHandle_), status);
 }
 
 bool CanChannel::GetStatus(ResultCode *status)
 {
-    if (!connected_)
-        return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
+    if (RefuseUnconnected(status))
+        return false;
     if (!status) {
         lastStatus_ = ZEKO_ERROR_ILLPARAMVAL;
         return false;

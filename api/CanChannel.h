@@ -115,6 +115,10 @@ public:
     bool OpenFilter(ResultCode *status);
     // Returns the new filter-closed flag.
     bool CloseFilter(ResultCode *status);
+    // A filter that admits every identifier is closed, so that what is set
+    // next decides alone. True when there was nothing to close or the close
+    // succeeded; `status` gets the close's result when it ran.
+    bool CloseFullyOpenFilter(ResultCode *status);
 
     DeviceType deviceType() const { return deviceType_; }
     uint8_t index() const { return index_; }
@@ -140,7 +144,6 @@ public:
     void SetReceiveEnabled(bool on) { receiveEnabled_ = on ? 1 : 0; }
     bool useHardwareStatus() const { return useHardwareStatus_ != 0; }
     void SetUseHardwareStatus(bool on) { useHardwareStatus_ = on ? 1 : 0; }
-    bool waitOnClose() const { return waitOnClose_ != 0; }
     void SetWaitOnClose(bool on) { waitOnClose_ = on ? 1 : 0; }
     bool echoFramesAllowed() const { return echoFramesAllowed_ != 0; }
     bool allowStatusRecords() const { return allowStatusRecords_ != 0; }
@@ -148,9 +151,17 @@ public:
     bool allowRemoteFrames() const { return allowRemoteFrames_ != 0; }
 
 private:
+    // The largest 11-bit and 29-bit identifiers: a filter from 0 to them is
+    // fully open.
+    static constexpr uint32_t kAllIdentifiers11 = 0x7FF;
+    static constexpr uint32_t kAllIdentifiers29 = 0x1FFFFFFF;
+
     bool Store(ResultCode result, ResultCode *status);
-    // A query of a channel that is not connected: 0x4000000, no request.
+    // An operation on a channel that is not connected: 0x4000000, no request.
     bool RefuseUnconnected(ResultCode *status);
+    // The automatic reset of a bus-off controller after a frame request, when
+    // it is switched on.
+    void ResetIfBusOff(ResultCode result);
     void InitTraceWriter(uint8_t canFd);
     void Connect();
     bool WriteDigitalIoRecord(uint16_t type, uint32_t value, ResultCode *status);

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kAllIdentifiers11 = 0x7FF;
-constexpr uint32_t kAllIdentifiers29 = 0x1FFFFFFF;
-
 // Client parameter 56 goes with 11-bit ranges.
 constexpr uint16_t kStandardRanges = 56;
 
@@ -68,4 +65,10 @@ bool CanChannel::CloseFilter(ResultCode *status)
         filterFullyOpen_ = 0;
     }
     return filterClosed_ != 0;
+}
+
+bool CanChannel::CloseFullyOpenFilter(ResultCode *status)
+{
+    // A fully open filter is a connected channel's: the close's flag is its result.
+    return GetFilterState() != 1 || CloseFilter(status);
 }

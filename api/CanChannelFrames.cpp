@@ -25,19 +25,25 @@ ResultCode BusBits(ResultCode result)
     return (result & kRequestFailed) ? 0 : result & ZEKO_ERROR_BUSERROR;
 }
 
-// A record is traced when it was read with success or with bus-error bits,
-// but not when the queue was empty.
+// A record is traced when it was read with success or with bus-error bits;
+// an empty queue (0x20) has neither.
 bool IsTraced(ResultCode result)
 {
-    return result != ZEKO_ERROR_QRCVEMPTY && (result == ZEKO_ERROR_OK || BusBits(result) != 0);
+    return result == ZEKO_ERROR_OK || BusBits(result) != 0;
 }
 
 }  // namespace
 
+void CanChannel::ResetIfBusOff(ResultCode result)
+{
+    if ((BusBits(result) & ZEKO_ERROR_BUSOFF) && busOffAutoReset_)
+        ZEKO_ResetHardware(deviceType_, hardwareHandle_);
+}
+
 bool CanChannel::Read(CanMessage &message, CanTimestamp &timestamp, ResultCode *status)
 {
-    if (!connected_)
-        return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
+    if (RefuseUnconnected(status))
+        return false;
     if (canFdMode_)
         return Store(ZEKO_ERROR_NOT_ALLOWED, status);
     if (!receiveEnabled_)
@@ -62,8 +68,7 @@ bool CanChannel::Read(CanMessage &message, CanTimestamp &timestamp, ResultCode *
         std::memset(&timestamp, 0, sizeof(timestamp));
     }
 
-    if ((BusBits(result) & ZEKO_ERROR_BUSOFF) && busOffAutoReset_)
-        ZEKO_ResetHardware(deviceType_, hardwareHandle_);
+    ResetIfBusOff(result);
 
     if (result != ZEKO_ERROR_QRCVEMPTY && !(message.MSGTYPE & ZEKO_MSGTYPE_ECHO)) {
         bool refused = true;
@@ -90,8 +95,8 @@ bool CanChannel::Read(CanMessage &message, CanTimestamp &timestamp, ResultCode *
 
 bool CanChannel::ReadFD(DriverRecord &record, ResultCode *status)
 {
-    if (!connected_)
-        return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
+    if (RefuseUnconnected(status))
+        return false;
     if (!canFdMode_)
         return Store(ZEKO_ERROR_NOT_ALLOWED, status);
     if (!receiveEnabled_)
@@ -122,8 +127,7 @@ bool CanChannel::ReadFD(DriverRecord &record, ResultCode *status)
         std::memset(&record, 0, sizeof(record));
     }
 
-    if ((BusBits(result) & ZEKO_ERROR_BUSOFF) && busOffAutoReset_)
-        ZEKO_ResetHardware(deviceType_, hardwareHandle_);
+    ResetIfBusOff(result);
 
     // A failed read has no record to judge; its result goes to the caller.
     if (readRecord && result != ZEKO_ERROR_QRCVEMPTY) {
@@ -166,21 +170,20 @@ bool CanChannel::ReadFD(DriverRecord &record, ResultCode *status)
 
 bool CanChannel::Write(CanMessage &message, ResultCode *status)
 {
-    if (!connected_)
-        return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
+    if (RefuseUnconnected(status))
+        return false;
     if (canFdMode_)
         return Store(ZEKO_ERROR_NOT_ALLOWED, status);
     message.MSGTYPE &= kWrittenTypeBits;
     const ResultCode result = ZEKO_Write(deviceType_, clientHandle_, netHandle_, &message, nullptr);
-    if ((BusBits(result) & ZEKO_ERROR_BUSOFF) && busOffAutoReset_)
-        ZEKO_ResetHardware(deviceType_, hardwareHandle_);
+    ResetIfBusOff(result);
     return Store(result, status);
 }
 
 bool CanChannel::WriteFD(DriverRecord &record, ResultCode *status)
 {
-    if (!connected_)
-        return Store(ZEKO_ERROR_NOT_INITIALIZED, status);
+    if (RefuseUnconnected(status))
+        return false;
     if (!canFdMode_)
         return Store(ZEKO_ERROR_NOT_ALLOWED, status);
     record.client = clientHandle_;
@@ -188,7 +191,6 @@ bool CanChannel::WriteFD(DriverRecord &record, ResultCode *status)
     record.time = 0;
     uint32_t bytesWritten = 0;
     const ResultCode result = ZEKO_WriteEx(deviceType_, &record, record.size, &bytesWritten);
-    if ((BusBits(result) & ZEKO_ERROR_BUSOFF) && busOffAutoReset_)
-        ZEKO_ResetHardware(deviceType_, hardwareHandle_);
+    ResetIfBusOff(result);
     return Store(result, status);
 }

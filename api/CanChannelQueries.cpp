@@ -59,11 +59,9 @@ std::wstring CanChannel::GetFdBitrateText(ResultCode *status)
         return std::wstring();
     }
     const uint8_t netHardware = GetNetHardware();
-    ZekoFdTimingRecord record{};
-    record.size = sizeof(record);
-    record.type = ZEKO_PARAM_FD_TIMING;
-    record.kind = netHardware != 0 ? ZEKO_OBJECT_HARDWARE : ZEKO_OBJECT_NET;
-    record.index = netHardware != 0 ? netHardware : netHandle_;
+    ZekoFdTimingRecord record = netHardware != 0
+                                    ? TimingRequest(ZEKO_OBJECT_HARDWARE, netHardware)
+                                    : TimingRequest(ZEKO_OBJECT_NET, netHandle_);
     if (!Store(ZEKO_GetParam(deviceType_, &record), status))
         return std::wstring();
     fdTiming_ = FdBitTimingFromRecord(record);
@@ -152,11 +150,7 @@ uint32_t CanChannel::ReadDigitalIoRecord(uint16_t type, ResultCode *status)
 {
     if (RefuseUnconnected(status))
         return kNoValue32;
-    ZekoValueRecord record{};
-    record.size = 20;
-    record.type = type;
-    record.kind = ZEKO_OBJECT_HARDWARE;
-    record.index = hardwareHandle_;
+    ZekoValueRecord record = DigitalIoRecord(type, hardwareHandle_);
     if (!Store(ZEKO_GetParam(deviceType_, &record), status))
         return kNoValue32;
     return record.field[1];
@@ -164,17 +158,17 @@ uint32_t CanChannel::ReadDigitalIoRecord(uint16_t type, ResultCode *status)
 
 uint32_t CanChannel::GetDigitalIoConfiguration(ResultCode *status)
 {
-    return ReadDigitalIoRecord(213, status);
+    return ReadDigitalIoRecord(kDigitalIoConfiguration, status);
 }
 
 uint32_t CanChannel::GetDigitalIoValue(ResultCode *status)
 {
-    return ReadDigitalIoRecord(214, status);
+    return ReadDigitalIoRecord(kDigitalIoValue, status);
 }
 
 uint32_t CanChannel::GetAnalogIoValue(ResultCode *status)
 {
-    return ReadDigitalIoRecord(217, status);
+    return ReadDigitalIoRecord(kAnalogIoValue, status);
 }
 
 uint64_t CanChannel::GetReceiveEvent(ResultCode *status)

@@ -53,14 +53,15 @@ ResultCode ReadClientName(DeviceType d, uint8_t client, std::wstring &name)
         kClientNameRead, name);
 }
 
-ZekoFdTimingRecord TimingRequest(uint32_t kind, uint32_t index)
+// The 8-bit name of a net or client as the driver holds it; empty when the
+// read fails.
+std::string ReadObjectName(DeviceType deviceType, NameParamRead read, uint8_t handle,
+                           uint16_t length)
 {
-    ZekoFdTimingRecord record{};
-    record.size = sizeof(record);
-    record.type = ZEKO_PARAM_FD_TIMING;
-    record.kind = kind;
-    record.index = index;
-    return record;
+    char name[kClientNameRead + 1] = {};
+    if (read(deviceType, handle, 3, name, length) != ZEKO_ERROR_OK)
+        return std::string();
+    return name;
 }
 
 }  // namespace
@@ -109,16 +110,38 @@ ResultCode RemoveOwnNetAndClients(DeviceType deviceType, uint8_t index, uint8_t 
     return ZEKO_RemoveNet(deviceType, net);
 }
 
-void RemoveOwnClients(DeviceType deviceType, uint8_t index)
+DriverObjectNames::DriverObjectNames(DeviceType deviceType, NameParamRead read, uint16_t length)
 {
-    const std::wstring clientName = BuildClientName(deviceType, index);
-    if (clientName.empty())
-        return;
-    for (int c = 1; c <= kHandleCount; ++c) {
-        std::wstring name;
-        if (ReadClientName(deviceType, static_cast<uint8_t>(c), name) == ZEKO_ERROR_OK &&
-            name == clientName)
-            ZEKO_RemoveClient(deviceType, static_cast<uint8_t>(c));
+    for (int h = 1; h <= kHandles; ++h)
+        names_[h] = ReadObjectName(deviceType, read, static_cast<uint8_t>(h), length);
+}
+
+DriverObjectNames DriverObjectNames::Nets(DeviceType deviceType)
+{
+    return DriverObjectNames(deviceType, ZEKO_GetNetParam, kNetNameRead);
+}
+
+DriverObjectNames DriverObjectNames::Clients(DeviceType deviceType)
+{
+    return DriverObjectNames(deviceType, ZEKO_GetClientParam, kClientNameRead);
+}
+
+uint8_t DriverObjectNames::Find(const std::string &name, uint8_t after) const
+{
+    for (int h = after + 1; h <= kHandles; ++h) {
+        if (!name.empty() && names_[h] == name)
+            return static_cast<uint8_t>(h);
+    }
+    return 0;
+}
+
+void RemoveOwnClients(DeviceType deviceType, uint8_t index, const DriverObjectNames &clients)
+{
+    const std::string clientName = WideToAnsi(BuildClientName(deviceType, index));
+    for (uint8_t client = clients.Find(clientName); client != 0;
+         client = clients.Find(clientName, client)) {
+        if (ReadObjectName(deviceType, ZEKO_GetClientParam, client, kClientNameRead) == clientName)
+            ZEKO_RemoveClient(deviceType, client);
     }
 }
 

@@ -4,20 +4,8 @@
 // connected all but SetListenOnly answer 0x4000000 without a request.
 #include "api/CanChannel.h"
 
+#include "api/HardwareQueries.h"
 #include "driverclient/DriverClient.h"
-
-namespace {
-
-// Digital I/O records (20 bytes: the value record up to its second field).
-constexpr uint16_t kDigitalIoRecordSize = 20;
-constexpr uint16_t kDigitalIoConfiguration = 213;
-constexpr uint16_t kDigitalIoValue = 214;
-constexpr uint16_t kDigitalIoSetBits = 215;
-constexpr uint16_t kDigitalIoClearBits = 216;
-
-constexpr uint32_t kAllIdentifiers29 = 0x1FFFFFFF;
-
-}  // namespace
 
 bool CanChannel::SetDeviceId(uint32_t value, ResultCode *status)
 {
@@ -115,12 +103,7 @@ bool CanChannel::WriteDigitalIoRecord(uint16_t type, uint32_t value, ResultCode 
 {
     if (RefuseUnconnected(status))
         return false;
-    ZekoValueRecord record{};
-    record.size = kDigitalIoRecordSize;
-    record.type = type;
-    record.kind = ZEKO_OBJECT_HARDWARE;
-    record.index = hardwareHandle_;
-    record.field[1] = value;
+    ZekoValueRecord record = DigitalIoRecord(type, hardwareHandle_, value);
     return Store(ZEKO_SetParam(deviceType_, &record), status);
 }
 

@@ -49,9 +49,14 @@ ResultCode CheckChannelHandle(ChannelHandle handle)
     return ZEKO_ERROR_OK;
 }
 
+ChannelHandle LongHandle(DeviceType deviceType, uint8_t index)
+{
+    return static_cast<ChannelHandle>(deviceType << 8 | index);
+}
+
 ChannelHandle TraceHandle(DeviceType deviceType, uint8_t index)
 {
     if (deviceType != ZEKO_LAN && index <= 8)
         return static_cast<ChannelHandle>(deviceType << 4 | index);
-    return static_cast<ChannelHandle>(deviceType << 8 | index);
+    return LongHandle(deviceType, index);
 }

@@ -21,6 +21,8 @@ uint32_t ChannelsPerType(DeviceType deviceType);
 DeviceType HandleDeviceType(ChannelHandle handle);
 uint8_t HandleIndex(ChannelHandle handle);
 
+// The long form type << 8 | index.
+ChannelHandle LongHandle(DeviceType deviceType, uint8_t index);
 // The form that names a channel in trace files: short for indexes up to 8
 // of every type but LAN, long otherwise.
 ChannelHandle TraceHandle(DeviceType deviceType, uint8_t index);

@@ -25,49 +25,10 @@ namespace {
 // library uses a device type and back on when nobody does.
 constexpr uint16_t kTypeDriverParam = 96;
 
-constexpr uint16_t kNameParam = 3;
-constexpr uint16_t kNetNameRead = 21;
-constexpr uint16_t kClientNameRead = 22;
-constexpr int kHandleCount = 64;
-
-// The device types whose stale nets are removed and whose flags are shared;
-// LAN (8) is never cleaned.
+// The device types whose stale nets are removed, whose flags are shared and
+// whose parameter 96 is restored; LAN (8) is never cleaned.
 constexpr DeviceType kFirstCleanedType = 1;
 constexpr DeviceType kLastCleanedType = 6;
-
-using NameParamRead = ResultCode (*)(DeviceType, uint8_t, uint16_t, void *, uint16_t);
-
-// The 8-bit name of a net or client; empty when the read fails.
-std::string ReadObjectName(DeviceType deviceType, NameParamRead read, uint8_t handle,
-                           uint16_t length)
-{
-    char name[kClientNameRead + 1] = {};
-    if (read(deviceType, handle, kNameParam, name, length) != ZEKO_ERROR_OK)
-        return std::string();
-    return name;
-}
-
-// The names of every net or every client of one driver, by handle.
-class DriverObjectNames {
-public:
-    DriverObjectNames(DeviceType deviceType, NameParamRead read, uint16_t length)
-    {
-        for (int h = 1; h <= kHandleCount; ++h)
-            names_[h] = ReadObjectName(deviceType, read, static_cast<uint8_t>(h), length);
-    }
-    // The first handle after `after` of that name; 0 for none.
-    uint8_t Find(const std::string &name, uint8_t after = 0) const
-    {
-        for (int h = after + 1; h <= kHandleCount; ++h) {
-            if (!name.empty() && names_[h] == name)
-                return static_cast<uint8_t>(h);
-        }
-        return 0;
-    }
-
-private:
-    std::string names_[kHandleCount + 1];
-};
 
 void TagClient(DeviceType deviceType, uint8_t client, uint32_t index)
 {
@@ -79,14 +40,13 @@ void TagClient(DeviceType deviceType, uint8_t client, uint32_t index)
 // record is not mapped.
 bool ChangeOwnMark(DeviceType deviceType, uint8_t index, bool set)
 {
-    ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(record))
-        return false;
-    if (set)
-        record.mask.Set(deviceType, index);
-    else
-        record.mask.Clear(deviceType, index);
-    return CopyOwnRecordBack(record);
+    return UpdateOwnRecord([&](ChannelUsageRecord &record) {
+        if (set)
+            record.mask.Set(deviceType, index);
+        else
+            record.mask.Clear(deviceType, index);
+        return true;
+    });
 }
 
 // Two processes that initialise the same channel at once could both find
@@ -137,7 +97,7 @@ ResultCode TestAvailability(DeviceType deviceType, uint8_t index)
         refused != ZEKO_ERROR_OK)
         return refused;
     // A process without a usage record knows its own channels by its list.
-    return g_api.FindChannel(static_cast<ChannelHandle>(deviceType << 8 | index))
+    return g_api.FindChannel(LongHandle(deviceType, index))
                ? ZEKO_ERROR_NOT_INITIALIZED
                : ZEKO_ERROR_OK;
 }
@@ -195,7 +155,7 @@ ResultCode InitializeChannel(ChannelHandle handle, uint16_t btr0btr1, uint8_t ha
         std::make_unique<CanChannel>(t, i, btr0btr1, hardwareType, ioPort, interrupt));
 }
 
-ResultCode InitializeChannelFD(ChannelHandle handle, const std::string *bitrate)
+ResultCode InitializeChannelFD(ChannelHandle handle, const std::wstring *bitrate)
 {
     RemoveStaleNets();
     const DeviceType t = HandleDeviceType(handle);
@@ -210,7 +170,7 @@ ResultCode InitializeChannelFD(ChannelHandle handle, const std::string *bitrate)
 
     // A value that is no number raises and ends the call in the outer guard.
     uint32_t keyMask = 0;
-    FdBitTiming timing = ParseFdBitrate(bitrate ? AnsiToWide(*bitrate) : std::wstring(), &keyMask);
+    FdBitTiming timing = ParseFdBitrate(bitrate ? *bitrate : std::wstring(), &keyMask);
     // With bit-rate adapting the net search takes whatever bit rate it finds.
     if (!g_api.IsBitrateAdaptingPreset(t, i)) {
         if (!bitrate || !CompleteFdBitrate(timing, keyMask))
@@ -228,7 +188,7 @@ ResultCode UninitializeChannel(ChannelHandle handle)
             const DeviceType t = channel->deviceType();
             const uint8_t i = channel->index();
             UnmarkChannelInUse(t, i, channel->clientHandle());
-            SetChannelIdentifying(static_cast<ChannelHandle>(t << 8 | i), false);
+            SetChannelIdentifying(LongHandle(t, i), false);
         }
         return ZEKO_ERROR_OK;
     }
@@ -256,31 +216,29 @@ std::unique_ptr<CanChannel> RemoveChannel(DeviceType deviceType, uint8_t index)
 
 bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
 {
-    if (!g_api.instanceSlot || !g_api.instanceSlot->mapped)
-        return false;
-    ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(record))
-        return false;
-    // The initialisation has set the bit already, before its attachment.
-    if (TestChannelAvailability(record.mask, deviceType, index) == kChannelInvalid)
-        return false;
-    record.mask.Set(deviceType, index);
-    TagClient(deviceType, clientHandle, index);
-    CopyOwnRecordBack(record);
-    return true;
+    // Marked once tagged, whether or not the record could be written back.
+    bool marked = false;
+    UpdateOwnRecord([&](ChannelUsageRecord &record) {
+        // The initialisation has set the bit already, before its attachment.
+        if (TestChannelAvailability(record.mask, deviceType, index) == kChannelInvalid)
+            return false;
+        record.mask.Set(deviceType, index);
+        TagClient(deviceType, clientHandle, index);
+        marked = true;
+        return true;
+    });
+    return marked;
 }
 
 void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
 {
-    if (!g_api.instanceSlot || !g_api.instanceSlot->mapped)
-        return;
-    ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(record) ||
-        TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
-        return;
-    record.mask.Clear(deviceType, index);
-    TagClient(deviceType, clientHandle, 0);
-    CopyOwnRecordBack(record);
+    UpdateOwnRecord([&](ChannelUsageRecord &record) {
+        if (TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
+            return false;
+        record.mask.Clear(deviceType, index);
+        TagClient(deviceType, clientHandle, 0);
+        return true;
+    });
 }
 
 void RemoveStaleNets()
@@ -292,19 +250,14 @@ void RemoveStaleNets()
             continue;
         // The names of the type's nets and clients are read once for all its
         // channels: removing one object renames no other.
-        const DriverObjectNames nets(t, ZEKO_GetNetParam, kNetNameRead);
-        const DriverObjectNames clients(t, ZEKO_GetClientParam, kClientNameRead);
+        const DriverObjectNames nets = DriverObjectNames::Nets(t);
+        const DriverObjectNames clients = DriverObjectNames::Clients(t);
         for (uint32_t i = 1; i <= channels; ++i) {
             const uint8_t index = static_cast<uint8_t>(i);
             if (const uint8_t net = nets.Find(WideToAnsi(BuildNetName(t, index))))
                 RemoveOwnNetAndClients(t, index, net);
             // The channel's clients left elsewhere, unless the net took them.
-            const std::string clientName = WideToAnsi(BuildClientName(t, index));
-            for (uint8_t client = clients.Find(clientName); client != 0;
-                 client = clients.Find(clientName, client)) {
-                if (ReadObjectName(t, ZEKO_GetClientParam, client, kClientNameRead) == clientName)
-                    ZEKO_RemoveClient(t, client);
-            }
+            RemoveOwnClients(t, index, clients);
         }
     }
 }
@@ -323,4 +276,17 @@ void ResetTypeDriverFlag(DeviceType deviceType)
         return;
     if (ZEKO_SetDriverParam(deviceType, kTypeDriverParam, 0) == ZEKO_ERROR_OK)
         SetTypeFlag(deviceType);
+}
+
+void RestoreTypeDriverFlags()
+{
+    const ChannelUsageRecord merged = CollectInstanceUsage();
+    for (DeviceType t = kFirstCleanedType; t <= kLastCleanedType; ++t) {
+        if (merged.mask.AnyOf(t, ChannelsPerType(t)))
+            continue;
+        if (!(merged.typeFlags & (1u << (t - 1))))
+            continue;
+        ZEKO_SetDriverParam(t, kTypeDriverParam, 1);
+        ClearTypeFlag(t);
+    }
 }

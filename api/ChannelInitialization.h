@@ -16,7 +16,7 @@ class CanChannel;
 ResultCode InitializeChannel(ChannelHandle handle, uint16_t btr0btr1, uint8_t hardwareType,
                              uint32_t ioPort, uint16_t interrupt);
 // bitrate: the application's text, null when it passed none.
-ResultCode InitializeChannelFD(ChannelHandle handle, const std::string *bitrate);
+ResultCode InitializeChannelFD(ChannelHandle handle, const std::wstring *bitrate);
 // Handle 0: every channel of the process.
 ResultCode UninitializeChannel(ChannelHandle handle);
 
@@ -38,3 +38,6 @@ std::unique_ptr<CanChannel> RemoveChannel(DeviceType deviceType, uint8_t index);
 // become this instance's too, and driver parameter 96 of the type, when
 // above 0, is set to 0 and the type flagged.
 void ResetTypeDriverFlag(DeviceType deviceType);
+// At detach: driver parameter 96 back to 1 for each flagged type that
+// nobody uses any more, and the type's flag cleared.
+void RestoreTypeDriverFlags();

@@ -1,6 +1,5 @@
 #include "api/ChannelLookup.h"
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -22,7 +21,6 @@ constexpr DeviceType kLastListedType = ZEKO_LAN;
 
 constexpr uint16_t kNetOfHardware = 6;
 constexpr uint16_t kNameParam = 3;
-constexpr uint16_t kIpAddressParam = 128;
 constexpr uint16_t kTextRead = 260;
 
 // The net's name, read as a parameter record; false when the read fails.
@@ -51,7 +49,7 @@ uint8_t ConditionOfNet(DeviceType deviceType, uint32_t net, uint8_t index)
     if (!ReadNetName(deviceType, static_cast<uint8_t>(net), name))
         return kChannelAvailable;
     if (EqualsIgnoringCase(name, BuildNetName(deviceType, index)))
-        return GetChannelCondition(static_cast<ChannelHandle>(deviceType << 8 | index));
+        return GetChannelCondition(LongHandle(deviceType, index));
     return kChannelOccupied;
 }
 
@@ -85,16 +83,6 @@ bool KeepEntries(std::vector<LookupEntry> &entries, Keep &&keep)
     }
     entries = std::move(kept);
     return !entries.empty();
-}
-
-std::wstring IpAddressOf(const LookupEntry &entry)
-{
-    char text[kTextRead] = {};
-    if (ZEKO_GetHwParam(entry.information.device_type, entry.hardwareHandle, kIpAddressParam,
-                        text, sizeof(text)) != ZEKO_ERROR_OK)
-        return std::wstring();
-    text[sizeof(text) - 1] = 0;
-    return AnsiToWide(text, AnsiCodePage::System);
 }
 
 }  // namespace
@@ -155,7 +143,10 @@ bool FilterChannels(std::vector<LookupEntry> &entries, uint32_t criterion,
         case kCriterionIpAddress: {
             const bool usable = IsUsableIpAddress(value);
             return KeepEntries(entries, [&](const LookupEntry &e) {
-                return usable && EqualsIgnoringCase(IpAddressOf(e), value);
+                if (!usable)
+                    return false;
+                const DeviceType type = e.information.device_type;
+                return EqualsIgnoringCase(QueryIpAddress(type, e.hardwareHandle, nullptr), value);
             });
         }
         case kCriterionHardwareHandle: {

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Every temporary channel is a classic one at 500 kbit/s.
-constexpr uint16_t kProbeBtr0Btr1 = 0x001C;
-
 uint8_t ConditionOfProbeStatus(ResultCode status)
 {
     switch (status) {
@@ -93,6 +90,18 @@ bool ProbeChannel(DeviceType deviceType, uint8_t index, uint8_t *hardware, Resul
     return ok;
 }
 
+uint8_t ProbeHardware(DeviceType deviceType, uint8_t index, bool canFd)
+{
+    CanChannel probe(deviceType, index, kProbeBtr0Btr1, 0, 0, 0);
+    uint8_t hardware = 0;
+    ResultCode ignored = ZEKO_ERROR_OK;
+    if (canFd)
+        probe.ProbeOpenFD(&ignored, &hardware);
+    else
+        probe.ProbeOpen(&ignored, &hardware);
+    return hardware;
+}
+
 uint8_t GetChannelCondition(ChannelHandle handle)
 {
     const DeviceType type = HandleDeviceType(handle);
@@ -108,10 +117,8 @@ uint8_t GetChannelCondition(ChannelHandle handle)
     if ((type == ZEKO_DNG && !dongleDriver4) || (type == ZEKO_ISA && !isaDriver4))
         return kChannelAvailable;
 
-    CanChannel probe(type, index, kProbeBtr0Btr1, 0, 0, 0);
     ResultCode status = 0;
-    if (!probe.ProbeOpen(&status, nullptr) && status != ZEKO_ERROR_NETINUSE)
-        probe.ProbeOpenFD(&status, nullptr);
+    ProbeChannel(type, index, nullptr, status);
     return ConditionOfProbeStatus(status);
 }
 

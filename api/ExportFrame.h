@@ -14,6 +14,7 @@
 #include "api/ChannelHandle.h"
 #include "api/CriticalSectionEx.h"
 #include "api/GuardedCopy.h"
+#include "api/ParameterText.h"
 #include "api/Types.h"
 #include "api/WideFormat.h"
 
@@ -69,10 +70,4 @@ ResultCode WithChannel(ChannelHandle handle, Operation &&operation)
     if (!channel)
         return ZEKO_ERROR_NOT_INITIALIZED;
     return operation(*channel);
-}
-
-// The low 32 bits of a caller's address, as the parameter texts show it.
-inline unsigned AddressText(const void *p)
-{
-    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
 }

@@ -24,9 +24,9 @@ TARNI_STATUS TARNI_API CAN_InitializeFD(TARNI_HANDLE channel, const char *bitrat
     return RunExport(L"CAN_InitializeFD", [&]() -> ResultCode {
         ChannelHandle handle = channel;
         NormalizeChannelHandle(handle);
-        std::string text = ReadCallerText(bitrateFD);
+        const std::wstring text = AnsiToWide(ReadCallerText(bitrateFD));
         g_api.LogParametersFormat(L"CAN_InitializeFD", L"Channel: 0x%02X, BaudrateFD: '%s'",
-                                  handle, AnsiToWide(text).c_str());
+                                  handle, text.c_str());
         if (CheckChannelHandle(handle) != ZEKO_ERROR_OK)
             return ZEKO_ERROR_ILLCLIENT;
         return InitializeChannelFD(handle, bitrateFD ? &text : nullptr);

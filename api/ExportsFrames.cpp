@@ -141,18 +141,14 @@ TARNI_STATUS TARNI_API CAN_FilterMessages(TARNI_HANDLE channel, TARNI_DWORD from
     return RunExport(L"CAN_FilterMessages", [&]() -> ResultCode {
         ChannelHandle handle = channel;
         NormalizeChannelHandle(handle);
-        g_api.LogParameters(
-            L"CAN_FilterMessages",
-            FormatWide(mode ? L"Channel: 0x%02X, FromID: 0x%08X, ToID: 0x%08X, Mode: %d"
-                            : L"Channel: 0x%02X, FromID: 0x%03X, ToID: 0x%03X, Mode: %d",
-                       handle, fromID, toID, mode));
+        g_api.LogParametersFormat(L"CAN_FilterMessages",
+                                  mode ? L"Channel: 0x%02X, FromID: 0x%08X, ToID: 0x%08X, Mode: %d"
+                                       : L"Channel: 0x%02X, FromID: 0x%03X, ToID: 0x%03X, Mode: %d",
+                                  handle, fromID, toID, mode);
         return WithChannel(handle, [&](CanChannel &c) -> ResultCode {
             ResultCode result = 0;
-            if (c.GetFilterState() == 1) {
-                c.CloseFilter(&result);
-                if (result != ZEKO_ERROR_OK)
-                    return result;
-            }
+            if (!c.CloseFullyOpenFilter(&result))
+                return result;
             c.FilterMessages(fromID, toID, mode, &result);
             return result;
         });

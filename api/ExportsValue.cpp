@@ -14,19 +14,25 @@ TARNI_STATUS TARNI_API CAN_GetValue(TARNI_HANDLE channel, TARNI_PARAMETER parame
         ChannelHandle handle = channel;
         NormalizeChannelHandle(handle);
         const ParameterInfo *info = FindParameter(parameter);
-        std::wstring text;
+        bool read = false;
         ResultCode result;
         if (CheckChannelHandle(handle) == ZEKO_ERROR_ILLCLIENT) {
             result = ZEKO_ERROR_ILLCLIENT;
         } else if (!IsReadParameter(info)) {
             result = ZEKO_ERROR_ILLPARAMTYPE;
         } else {
-            text = GetValueNamedText(info, handle, AddressText(buffer), bufferLength);
+            read = true;
             result = ReadParameter(*info, handle, buffer, bufferLength);
         }
-        if (text.empty())
-            text = GetValueFallbackText(handle, parameter, AddressText(buffer), bufferLength);
-        g_api.LogParameters(L"CAN_GetValue", text);
+        // The text does not depend on the read, so it is formed afterwards.
+        g_api.LogParameters(L"CAN_GetValue", [&] {
+            std::wstring text;
+            if (read)
+                text = GetValueNamedText(info, handle, AddressText(buffer), bufferLength);
+            if (text.empty())
+                text = GetValueFallbackText(handle, parameter, AddressText(buffer), bufferLength);
+            return text;
+        });
         return result;
     });
 }
@@ -46,9 +52,11 @@ TARNI_STATUS TARNI_API CAN_SetValue(TARNI_HANDLE channel, TARNI_PARAMETER parame
             result = ZEKO_ERROR_ILLPARAMTYPE;
         else
             result = SetParameter(*info, handle, buffer, bufferLength, text);
-        if (text.empty())
-            text = SetValueUnknownText(handle, parameter, AddressText(buffer), bufferLength);
-        g_api.LogParameters(L"CAN_SetValue", text);
+        g_api.LogParameters(L"CAN_SetValue", [&] {
+            return text.empty()
+                       ? SetValueUnknownText(handle, parameter, AddressText(buffer), bufferLength)
+                       : text;
+        });
         return result;
     });
 }

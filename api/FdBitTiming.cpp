@@ -70,13 +70,19 @@ int Signed(uint32_t value)
 
 }  // namespace
 
-ZekoFdTimingRecord FdBitTiming::ToParamRecord() const
+ZekoFdTimingRecord TimingRequest(uint32_t kind, uint32_t index)
 {
     ZekoFdTimingRecord record{};
-    record.size = sizeof(ZekoFdTimingRecord);
-    record.type = 206;
-    record.kind = ZEKO_OBJECT_HARDWARE;
-    record.index = 0;
+    record.size = sizeof(record);
+    record.type = ZEKO_PARAM_FD_TIMING;
+    record.kind = kind;
+    record.index = index;
+    return record;
+}
+
+ZekoFdTimingRecord FdBitTiming::ToParamRecord() const
+{
+    ZekoFdTimingRecord record = TimingRequest(ZEKO_OBJECT_HARDWARE, 0);
     record.fClock = f_clock;
     record.nomBrp = nom_brp;
     record.nomTseg1 = nom_tseg1;

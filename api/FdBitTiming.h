@@ -33,6 +33,8 @@ struct FdBitTiming {
 // A timing read back from the driver's record 206 (nom_sam 1 when the byte
 // at 32 is above 1).
 FdBitTiming FdBitTimingFromRecord(const ZekoFdTimingRecord &record);
+// The request for record 206 of one object: its kind and index, the timing 0.
+ZekoFdTimingRecord TimingRequest(uint32_t kind, uint32_t index);
 
 // Bits of the key mask of ParseFdBitrate.
 enum FdBitrateKey : uint32_t {

@@ -29,11 +29,3 @@ void WriteCaller(void *callerDestination, const void *source, size_t size);
 void FillCaller(void *callerDestination, unsigned char value, size_t size);
 // A zero-terminated 8-bit caller text; a null pointer gives the empty text.
 std::string ReadCallerText(const char *callerText);
-
-template <class T>
-T ReadCallerValue(const T *callerSource)
-{
-    T value;
-    ReadCaller(&value, callerSource, sizeof(T));
-    return value;
-}

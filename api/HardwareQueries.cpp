@@ -36,6 +36,17 @@ std::wstring ReadText(DeviceType d, uint8_t hardware, uint16_t param, ResultCode
 
 }  // namespace
 
+ZekoValueRecord DigitalIoRecord(uint16_t type, uint8_t hardware, uint32_t value)
+{
+    ZekoValueRecord record{};
+    record.size = 20;
+    record.type = type;
+    record.kind = ZEKO_OBJECT_HARDWARE;
+    record.index = hardware;
+    record.field[1] = value;
+    return record;
+}
+
 uint32_t QueryHardwareFeatures(DeviceType deviceType, uint8_t hardware, ResultCode *status)
 {
     uint32_t features = 0;
@@ -47,11 +58,7 @@ uint32_t QueryHardwareFeatures(DeviceType deviceType, uint8_t hardware, ResultCo
     if (ZEKO_GetHwParam(deviceType, hardware, 147, &value, sizeof(value)) == ZEKO_ERROR_OK &&
         value != 0)
         features |= kFeatureInterframeDelay;
-    ZekoValueRecord record{};
-    record.size = 20;
-    record.type = 213;
-    record.kind = ZEKO_OBJECT_HARDWARE;
-    record.index = hardware;
+    ZekoValueRecord record = DigitalIoRecord(kDigitalIoConfiguration, hardware);
     if (Report(ZEKO_GetParam(deviceType, &record), status) == ZEKO_ERROR_OK)
         features |= kFeatureDigitalIo;
     return features;
@@ -85,11 +92,7 @@ uint32_t QueryHardwareBitrate(DeviceType deviceType, uint8_t hardware, ResultCod
 std::wstring QueryHardwareFdBitrateText(DeviceType deviceType, uint8_t hardware,
                                         ResultCode *status)
 {
-    ZekoFdTimingRecord record{};
-    record.size = sizeof(record);
-    record.type = ZEKO_PARAM_FD_TIMING;
-    record.kind = ZEKO_OBJECT_HARDWARE;
-    record.index = hardware;
+    ZekoFdTimingRecord record = TimingRequest(ZEKO_OBJECT_HARDWARE, hardware);
     if (Report(ZEKO_GetParam(deviceType, &record), status) != ZEKO_ERROR_OK)
         return std::wstring();
     return FdBitTimingFromRecord(record).ToText();

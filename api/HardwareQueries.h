@@ -10,6 +10,7 @@
 #include <string>
 
 #include "api/Types.h"
+#include "driverclient/ZekoWire.h"
 
 // Bits of the hardware features (ZEKO_CHANNEL_FEATURES).
 enum HardwareFeature : uint32_t {
@@ -17,6 +18,19 @@ enum HardwareFeature : uint32_t {
     kFeatureInterframeDelay = 0x2,
     kFeatureDigitalIo = 0x4,
 };
+
+// The digital I/O records of a hardware.
+enum DigitalIoRecordType : uint16_t {
+    kDigitalIoConfiguration = 213,
+    kDigitalIoValue = 214,
+    kDigitalIoSetBits = 215,
+    kDigitalIoClearBits = 216,
+    kAnalogIoValue = 217,
+};
+
+// A digital I/O record of the hardware for ZEKO_GetParam and ZEKO_SetParam:
+// 20 bytes, the value record up to its second field, which holds the value.
+ZekoValueRecord DigitalIoRecord(uint16_t type, uint8_t hardware, uint32_t value = 0);
 
 // The status is that of the digital I/O record only.
 uint32_t QueryHardwareFeatures(DeviceType deviceType, uint8_t hardware, ResultCode *status);

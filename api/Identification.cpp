@@ -24,8 +24,6 @@ constexpr uint32_t kStopSelfBlinking = 0xFFFFFFFFu;
 constexpr uint8_t kResetFirstHardware = 64;
 constexpr uint8_t kResetLastHardware = 49;
 
-constexpr uint16_t kProbeBtr0Btr1 = 0x001C;
-
 bool ReadHwNumber(uint8_t hardware, uint16_t param, uint32_t &value)
 {
     return ZEKO_GetHwParam(ZEKO_USB, hardware, param, &value, sizeof(value)) == ZEKO_ERROR_OK;
@@ -117,12 +115,11 @@ bool SwitchIdentifying(IdentifyState &state, bool on)
 // This process and its record identify nothing.
 void ClearIdentifyingChannel()
 {
-    ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(record))
-        return;
-    g_api.identifiedChannel = 0;
-    record.identifiedChannel = 0;
-    CopyOwnRecordBack(record);
+    UpdateOwnRecord([](ChannelUsageRecord &record) {
+        g_api.identifiedChannel = 0;
+        record.identifiedChannel = 0;
+        return true;
+    });
 }
 
 // The identification of a channel that has gone (its process ended, its
@@ -139,17 +136,6 @@ void ResetIdentification(IdentifyState &state)
     state.hardware = 0;
     state.active = 0;
     ClearIdentifyingChannel();
-}
-
-// The hardware of a channel that this process has not initialised, found
-// by a tentative opening; 0 when none.
-uint8_t ProbeHardware(ChannelHandle handle)
-{
-    CanChannel probe(ZEKO_USB, HandleIndex(handle), kProbeBtr0Btr1, 0, 0, 0);
-    uint8_t hardware = 0;
-    ResultCode ignored = 0;
-    probe.ProbeOpen(&ignored, &hardware);
-    return hardware;
 }
 
 }  // namespace
@@ -189,7 +175,7 @@ ResultCode SetChannelIdentifying(ChannelHandle handle, bool on)
     } else {
         if (GetChannelCondition(handle) == kChannelUnavailable)
             return ZEKO_ERROR_ILLHW;
-        if (!SelectIdentifyDevice(state, ProbeHardware(handle)))
+        if (!SelectIdentifyDevice(state, ProbeHardware(ZEKO_USB, HandleIndex(handle), false)))
             return ZEKO_ERROR_NOT_ALLOWED;
     }
 
@@ -200,12 +186,13 @@ ResultCode SetChannelIdentifying(ChannelHandle handle, bool on)
         ClearIdentifyingChannel();
         return ZEKO_ERROR_OK;
     }
-    ChannelUsageRecord record;
-    if (CopyOwnRecordOut(record) && record.identifiedChannel == 0) {
+    UpdateOwnRecord([&](ChannelUsageRecord &record) {
+        if (record.identifiedChannel != 0)
+            return false;
         g_api.identifiedChannel = handle;
         record.identifiedChannel = handle;
-        CopyOwnRecordBack(record);
-    }
+        return true;
+    });
     return ZEKO_ERROR_OK;
 }
 

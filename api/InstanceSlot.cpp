@@ -31,15 +31,12 @@ uint8_t TypeFlagBit(DeviceType deviceType)
 
 bool ChangeTypeFlag(DeviceType deviceType, bool set)
 {
-    InstanceSlot *slot = OwnSlot();
-    if (!slot || !slot->mapped)
-        return false;
-    ChannelUsageRecord record;
-    if (!CopyRecordOut(*slot, record))
-        return false;
-    uint8_t bit = TypeFlagBit(deviceType);
-    record.typeFlags = static_cast<uint8_t>(set ? record.typeFlags | bit : record.typeFlags & ~bit);
-    return CopyRecordBack(*slot, record);
+    const uint8_t bit = TypeFlagBit(deviceType);
+    return UpdateOwnRecord([&](ChannelUsageRecord &record) {
+        record.typeFlags =
+            static_cast<uint8_t>(set ? record.typeFlags | bit : record.typeFlags & ~bit);
+        return true;
+    });
 }
 
 void FatalAppExitWithText(const wchar_t *text) { FatalAppExitW(0, text); }

@@ -58,6 +58,17 @@ bool CopyRecordBack(InstanceSlot &slot, const ChannelUsageRecord &record);
 // lock or at detach, so nothing comes between the two.
 bool CopyOwnRecordOut(ChannelUsageRecord &record);
 bool CopyOwnRecordBack(const ChannelUsageRecord &record);
+// That change: change(record) says whether the record is to be written
+// back. False when the record could not be copied out, the change declined
+// or the copy back failed.
+template <class Change>
+bool UpdateOwnRecord(Change &&change)
+{
+    ChannelUsageRecord record;
+    if (!CopyOwnRecordOut(record) || !change(record))
+        return false;
+    return CopyOwnRecordBack(record);
+}
 
 // Marks (sets) or clears bit deviceType - 1 of this instance's type flags:
 // the device types whose driver parameter 96 it changed. False when the

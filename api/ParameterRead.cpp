@@ -12,9 +12,6 @@
 
 namespace {
 
-// Every temporary channel is a classic one at 500 kbit/s.
-constexpr uint16_t kTemporaryBtr0Btr1 = 0x001C;
-
 ParameterRead Answer(ResultCode result) { return {result, ParameterValue{}}; }
 
 // The read of a free channel's parameter from the hardware that probing it
@@ -33,13 +30,8 @@ ParameterRead ReadByProbe(const ParameterInfo &info, DeviceType type, uint8_t in
 // Whatever the tentative opening reports, the hardware it found is read.
 ParameterRead ReadByTemporaryChannel(const ParameterInfo &info, DeviceType type, uint8_t index)
 {
-    CanChannel temporary(type, index, kTemporaryBtr0Btr1, 0, 0, 0);
-    uint8_t hardware = 0;
-    ResultCode ignored = ZEKO_ERROR_OK;
-    if (info.readScope == ReadScope::OwnElseTemporaryFD)
-        temporary.ProbeOpenFD(&ignored, &hardware);
-    else
-        temporary.ProbeOpen(&ignored, &hardware);
+    const uint8_t hardware =
+        ProbeHardware(type, index, info.readScope == ReadScope::OwnElseTemporaryFD);
     return ReadTemporaryHardwareValue(info.number, type, hardware);
 }
 
@@ -60,21 +52,6 @@ ParameterRead ReadIdentification(const ParameterInfo &info, ChannelHandle handle
     return ReadHandleValue(info.number, handle);
 }
 
-bool PresetBit(Preset preset, DeviceType type, uint8_t index)
-{
-    switch (preset) {
-    case Preset::ListenOnly:
-        return g_api.IsListenOnlyPreset(type, index);
-    case Preset::ReceiveStatus:
-        return g_api.IsReceiveStatusPreset(type, index);
-    case Preset::BitrateAdapting:
-        return g_api.IsBitrateAdaptingPreset(type, index);
-    case Preset::None:
-        break;
-    }
-    return false;
-}
-
 // Under an own-else scope, a channel that this process has not initialised.
 ParameterRead ReadOtherChannel(const ParameterInfo &info, ChannelHandle handle)
 {
@@ -92,7 +69,7 @@ ParameterRead ReadOtherChannel(const ParameterInfo &info, ChannelHandle handle)
 
     switch (info.readScope) {
     case ReadScope::OwnElsePreset:
-        return {ZEKO_ERROR_OK, ParameterValue::Flag(PresetBit(info.preset, type, index))};
+        return {ZEKO_ERROR_OK, ParameterValue::Flag(g_api.IsPreset(info.preset, type, index))};
     case ReadScope::OwnElseProbe:
         return ReadByProbe(info, type, index);
     default:

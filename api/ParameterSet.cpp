@@ -4,7 +4,6 @@
 #include "api/ApiState.h"
 #include "api/CanChannel.h"
 #include "api/ChannelHandle.h"
-#include "api/ExportFrame.h"
 #include "api/GuardedCallerBuffer.h"
 #include "api/Identification.h"
 #include "api/InstanceSlot.h"
@@ -41,6 +40,21 @@ SetValueArg ReadValue(const ParameterInfo &info, void *buffer, uint32_t bufferLe
 
 bool IsFlag(uint64_t value) { return value <= 1; }
 
+// The settings that can open or close the log, or change its flags, while
+// the call runs.
+bool ChangesLog(uint8_t number)
+{
+    switch (number) {
+    case ZEKO_LOG_LOCATION:
+    case ZEKO_LOG_STATUS:
+    case ZEKO_LOG_CONFIGURE:
+    case ZEKO_LOG_TEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The rows that act on a channel of this process: handle 0, no such
 // channel, then the row's check of the value, then the action, whose status
 // is the result.
@@ -66,18 +80,6 @@ ResultCode StatusOf(CanChannel &channel, Method method, Args... args)
     return status;
 }
 
-UsageMask &PresetMask(Preset preset)
-{
-    switch (preset) {
-    case Preset::ListenOnly:
-        return g_api.listenOnlyPresets;
-    case Preset::ReceiveStatus:
-        return g_api.receiveStatusPresets;
-    default:
-        return g_api.bitrateAdaptingPresets;
-    }
-}
-
 // A setting kept for the next initialisation of a channel that this
 // process has not initialised; refused while another instance uses it.
 ResultCode SetPreset(Preset preset, ChannelHandle handle, bool on)
@@ -87,19 +89,12 @@ ResultCode SetPreset(Preset preset, ChannelHandle handle, bool on)
     if (ResultCode refused = TestChannelUsage(type, index, ZEKO_ERROR_HWINUSE);
         refused != ZEKO_ERROR_OK)
         return refused;
-    if (on)
-        PresetMask(preset).Set(type, index);
-    else
-        PresetMask(preset).Clear(type, index);
+    g_api.SetPresetBit(preset, type, index, on);
     return ZEKO_ERROR_OK;
 }
 
 ResultCode SetMessageFilter(CanChannel &channel, bool open)
 {
-    if (!channel.connected()) {
-        channel.SetLastStatus(ZEKO_ERROR_NOT_INITIALIZED);
-        return ZEKO_ERROR_NOT_INITIALIZED;
-    }
     ResultCode status = ZEKO_ERROR_OK;
     if (open)
         channel.OpenFilter(&status);
@@ -145,12 +140,9 @@ ResultCode SetReceiveEvent(CanChannel &channel, uint64_t event)
 // filter alone decides.
 ResultCode SetAcceptanceFilter(CanChannel &channel, uint64_t value, bool extended)
 {
-    if (channel.GetFilterState() == 1) {
-        ResultCode status = ZEKO_ERROR_OK;
-        channel.CloseFilter(&status);
-        if (status != ZEKO_ERROR_OK)
-            return status;
-    }
+    ResultCode status = ZEKO_ERROR_OK;
+    if (!channel.CloseFullyOpenFilter(&status))
+        return status;
     return StatusOf(channel, &CanChannel::SetAcceptanceFilter, value, extended);
 }
 
@@ -340,6 +332,7 @@ ResultCode SetParameter(const ParameterInfo &info, ChannelHandle handle, void *b
                         uint32_t bufferLength, std::wstring &text)
 {
     const SetValueArg value = ReadValue(info, buffer, bufferLength);
-    text = SetValueNamedText(&info, handle, AddressText(buffer), value, bufferLength);
+    if (g_api.WantsLine(ZEKO_LOGFLAG_PARAMETERS) || ChangesLog(info.number))
+        text = SetValueNamedText(&info, handle, AddressText(buffer), value, bufferLength);
     return Act(info.number, handle, value);
 }

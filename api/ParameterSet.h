@@ -9,8 +9,11 @@
 #include "api/Types.h"
 
 // For a set parameter and a handle that passed the frame's check (handle 0
-// included). `text` receives the parameter text (empty for parameters
-// without one) before the setting acts, so a failed setting shows it too.
+// included). The value is read, then `text` receives the parameter text
+// (empty for parameters without one), then the setting acts. The text is
+// formed only when the parameters line can be written after the setting:
+// when the line is wanted now, or when the setting is one of the log's own
+// and may open the log or switch its flags on; otherwise `text` stays empty.
 ResultCode SetParameter(const ParameterInfo &info, ChannelHandle handle, void *buffer,
                         uint32_t bufferLength, std::wstring &text);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "api/Types.h"
+#include "api/UsageMask.h"
 
 // What the handle must name for a read, and what answers a channel that
 // this process has not initialised.
@@ -23,9 +24,6 @@ enum class ReadScope : uint8_t {
     Library,             // handle 0 only
     AnyHandle,           // the handle is not looked at
 };
-
-// The preset masks of ApiState for channels not yet initialised.
-enum class Preset : uint8_t { None, ListenOnly, ReceiveStatus, BitrateAdapting };
 
 // How CAN_SetValue reads the caller's buffer.
 enum class SetForm : uint8_t {

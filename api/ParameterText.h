@@ -16,6 +16,12 @@ std::wstring GetValueNamedText(const ParameterInfo *info, ChannelHandle handle,
 std::wstring GetValueFallbackText(ChannelHandle handle, uint8_t parameter, uint32_t bufferAddress,
                                   uint32_t bufferLength);
 
+// The low 32 bits of a caller's address, as the parameter texts show it.
+inline unsigned AddressText(const void *p)
+{
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p));
+}
+
 // The value that CAN_SetValue read from the caller's buffer.
 struct SetValueArg {
     uint64_t number = 0;

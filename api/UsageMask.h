@@ -46,3 +46,6 @@ struct UsageMask {
     }
 };
 static_assert(sizeof(UsageMask) == 18, "a usage mask is nine u16 words");
+
+// The preset masks of ApiState for channels not yet initialised.
+enum class Preset : uint8_t { None, ListenOnly, ReceiveStatus, BitrateAdapting };

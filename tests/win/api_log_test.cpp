@@ -288,6 +288,23 @@ TEST_F(LogTest, UserTextOpensAClosedLogWhateverTheFlags)
                                     ClosingBlock()));
 }
 
+// The user text that opens a closed log gets the parameters line of its own
+// call, with its value.
+TEST_F(LogTest, UserTextThatOpensTheLogWritesItsParametersLine)
+{
+    ASSERT_EQ(SetText(0, ZEKO_LOG_LOCATION, dir_.Narrow()), 0u);
+    ASSERT_EQ(SetNumber(0, ZEKO_LOG_CONFIGURE, ZEKO_LOGFLAG_PARAMETERS), 0u);
+    ASSERT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 0), 0u);  // closes: no line
+    EXPECT_EQ(SetText(0, ZEKO_LOG_TEXT, "hello"), 0u);
+    ASSERT_EQ(SetNumber(0, ZEKO_LOG_STATUS, 0), 0u);
+    EXPECT_EQ(Content(dir_), Golden(OpeningBlock() +
+        "<time> - [{tid}]    PARAMETERS of CAN_SetValue: Channel: 0x00, Parameter: ZEKO_LOG_CONFIGURE (11), Buffer: {number} [2], BufferLength: 4\n" +
+        ClosingBlock() + OpeningBlock() +
+        "<time> - [{tid}]  USER  'hello'\n"
+        "<time> - [{tid}]    PARAMETERS of CAN_SetValue: Channel: 0x00, Parameter: ZEKO_LOG_TEXT (12), Buffer: {text} [hello], BufferLength: 6\n" +
+        ClosingBlock()));
+}
+
 // A character of 256 or above has no byte: its line stops there, line end
 // included, and the next line goes on behind it.
 TEST_F(LogTest, CharacterAbove255CutsItsLine)

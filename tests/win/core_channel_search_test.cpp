@@ -256,9 +256,9 @@ TEST_F(ChannelSearchTest, LeftoversOfTheChannelsNamesAreRemoved)
     EXPECT_EQ(0u, RemoveOwnNetAndClients(ZEKO_USB, 1, 4));
     EXPECT_EQ(0u, sim::NetState(ZEKO_USB, 4).used);
 
-    RemoveOwnClients(ZEKO_USB, 3);
+    RemoveOwnClients(ZEKO_USB, 3, DriverObjectNames::Clients(ZEKO_USB));
     EXPECT_EQ(1u, sim::ClientState(ZEKO_USB, loose).used) << "another channel's client";
-    RemoveOwnClients(ZEKO_USB, 2);
+    RemoveOwnClients(ZEKO_USB, 2, DriverObjectNames::Clients(ZEKO_USB));
     EXPECT_EQ(0u, sim::ClientState(ZEKO_USB, loose).used);
 }
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-const std::string kFdBitrate =
-    "f_clock_mhz=80,nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16,"
-    "data_brp=2,data_tseg1=15,data_tseg2=4,data_sjw=4";
+const std::wstring kFdBitrate =
+    L"f_clock_mhz=80,nom_brp=2,nom_tseg1=63,nom_tseg2=16,nom_sjw=16,"
+    L"data_brp=2,data_tseg1=15,data_tseg2=4,data_sjw=4";
 
 class FramesAllocTest : public SimTest {
 protected:
