@@ -111,7 +111,7 @@ std::wstring GetDriverVersionInfo(DeviceType deviceType)
     if (ZEKO_VersionInfo(deviceType, buffer, sizeof(buffer)) != ZEKO_ERROR_OK)
         return std::wstring();
     buffer[sizeof(buffer) - 1] = '\0';
-    return AnsiToWide(buffer);
+    return AnsiToWide(buffer, AnsiCodePage::Thread);
 }
 
 std::wstring GetDriverVersionText(DeviceType deviceType)
