@@ -18,19 +18,11 @@ static const WCHAR *const kDriverNames[SIM_DRIVER_COUNT] = {
     L"zeko_usb", L"zeko_pccard", L"zeko_virtual", L"zeko_lan", L"rtq_can",
 };
 
-typedef struct SimCapture {
-    ULONG count;
-    ULONG inLength;
-    ULONG outLength;
-    ULONG captured;
-    UCHAR data[SIM_CAPTURE_MAX];
-} SimCapture;
-
 typedef struct SimDriverState {
-    BOOLEAN        present;
-    ULONG          handshakeMode;
-    SimDriverStats stats;
-    SimCapture     captures[SIM_FN_SLOTS];
+    BOOLEAN            present;
+    ULONG              handshakeMode;
+    SimDriverStats     stats;
+    SimCapturedRequest captures[SIM_FN_SLOTS];
 } SimDriverState;
 
 #define SIM_SCRIPT_QUEUE 64
@@ -174,7 +166,7 @@ static NTSTATUS ControlRequest(ULONG function, const UCHAR *in, ULONG inLength,
     }
     case SIMCTL_FN_GET_LAST_REQUEST: {
         const SimRequestSelector *request = (const SimRequestSelector *)in;
-        const SimCapture *capture;
+        const SimCapturedRequest *capture;
         if (inLength < sizeof(*request) || request->driver >= SIM_DRIVER_COUNT ||
             request->function < ZEKO_FN_FIRST || request->function > ZEKO_FN_LAST ||
             outLength < sizeof(SimCapturedRequest))
@@ -242,7 +234,7 @@ static NTSTATUS DriverRequest(ULONG driver, SimHandle *handle, ULONG function,
 {
     SimDriverState *state = &g_state->drivers[driver];
     SimScriptedReply script;
-    SimCapture *capture;
+    SimCapturedRequest *capture;
 
     *information = 0;
     if (function < ZEKO_FN_FIRST || function > ZEKO_FN_LAST)
