@@ -69,6 +69,14 @@ enum ZekoFunction {
 #define ZEKO_HANDSHAKE_WORD 0x6E726154u
 #define ZEKO_DRIVER_PARAM_HANDSHAKE 97u
 
+/* The driver names of device types 1..9 in order, each literal passed
+ * through S (ZEKO_NARROW, or a wide form); device type 0 has none. A macro,
+ * not an array, so that a C file that does not use them holds no copy. */
+#define ZEKO_NARROW(s) s
+#define ZEKO_DRIVER_NAME_LIST(S)                                               \
+    S("vokrcan"), S("zeko_isa"), S("zeko_dng"), S("zeko_pci"), S("zeko_usb"), \
+    S("zeko_pccard"), S("zeko_virtual"), S("zeko_lan"), S("rtq_can")
+
 #define ZEKO_NAME_FIELD_SIZE 21   /* at most 20 characters and a zero */
 #define ZEKO_PARAM_DATA_SIZE 260  /* text or block of the parameter records */
 #define ZEKO_PARAM_TEXT_MAX  256  /* characters of a text parameter set */

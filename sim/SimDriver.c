@@ -13,10 +13,12 @@
 /* Not declared by the DDK headers at hand. */
 NTKERNELAPI PEPROCESS NTAPI IoGetRequestorProcess(PIRP irp);
 
+#define WIDE_LITERAL(s) L##s
+#define WIDE(s) WIDE_LITERAL(s)  /* expands s first: SIMCTL_DEVICE_NAME is a macro */
+
+/* Device 0 is the control device. */
 static const WCHAR *const kDriverNames[SIM_DRIVER_COUNT] = {
-    L"zeko_simctl", L"vokrcan", L"zeko_isa", L"zeko_dng", L"zeko_pci",
-    L"zeko_usb", L"zeko_pccard", L"zeko_virtual", L"zeko_lan", L"rtq_can",
-};
+    WIDE(SIMCTL_DEVICE_NAME), ZEKO_DRIVER_NAME_LIST(WIDE)};
 
 typedef struct SimDriverState {
     BOOLEAN            present;

@@ -9,10 +9,7 @@
  */
 #include "SimModel.h"
 
-static const char *const kDriverNames[SIM_DRIVER_COUNT] = {
-    "", "vokrcan", "zeko_isa", "zeko_dng", "zeko_pci",
-    "zeko_usb", "zeko_pccard", "zeko_virtual", "zeko_lan", "rtq_can",
-};
+static const char *const kDriverNames[SIM_DRIVER_COUNT] = {"", ZEKO_DRIVER_NAME_LIST(ZEKO_NARROW)};
 
 #define LAN_DRIVER 8
 
