@@ -109,7 +109,8 @@ typedef struct SimModel {
 
 extern SimModel *g_model;
 
-/* Reply helpers. A reply shorter than its record is a malformed request. */
+/* Reply helpers. SimModelRequest has refused a reply buffer too short for
+ * the function's record before any of them runs. */
 NTSTATUS SimReplyStatus(UCHAR *out, ULONG outLength, ULONG_PTR *information, ULONG status);
 void     SimCopyText(char *to, ULONG size, const char *from);
 BOOLEAN  SimTextEqual(const char *a, const char *b);

@@ -304,8 +304,6 @@ NTSTATUS SimGetParamRequest(SimDriverModel *driver, ULONG function, const UCHAR 
         handle = ((const ParamQuery *)in)->handle;
         param = ((const ParamQuery *)in)->param;
     }
-    if (outLength < sizeof(ParamReply))
-        return STATUS_BUFFER_TOO_SMALL;
     RtlZeroMemory(out, outLength);
     RtlZeroMemory(&value, sizeof(value));
     reply->status = GetParam(driver, function, handle, param, &value, table);
@@ -574,8 +572,6 @@ NTSTATUS SimParamRecordRequest(SimDriverModel *driver, BOOLEAN set, const UCHAR 
 
     if (inLength < RECORD_HEADER)
         return STATUS_INVALID_PARAMETER;
-    if (outLength < sizeof(ZekoParamErrorRecord))
-        return STATUS_BUFFER_TOO_SMALL;
     RtlZeroMemory(&record, sizeof(record));
     RtlCopyMemory(&record, in, inLength < sizeof(record) ? inLength : sizeof(record));
     if (record.size > inLength)
