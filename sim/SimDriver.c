@@ -338,9 +338,10 @@ static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
 
     SimLock(&irql);
     if (driver == 0) {
-        status = function >= 0x900 ? ControlRequest(function - 0x900, in, inLength, buffer,
-                                                    outLength, &information)
-                                   : STATUS_INVALID_DEVICE_REQUEST;
+        status = function >= SIMCTL_FN_BASE
+                     ? ControlRequest(function - SIMCTL_FN_BASE, in, inLength, buffer, outLength,
+                                      &information)
+                     : STATUS_INVALID_DEVICE_REQUEST;
     } else {
         status = DriverRequest(driver, stack->FileObject->FsContext, function, in, inLength,
                                buffer, outLength, &information);
