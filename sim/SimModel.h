@@ -121,6 +121,7 @@ SimNet      *SimFindNet(SimDriverModel *driver, ULONG net);
 SimClient   *SimFindClient(SimDriverModel *driver, ULONG client);
 SimNet      *SimFindNetByName(SimDriverModel *driver, const char *name);
 BOOLEAN      SimClientOnNet(const SimClient *client, ULONG net);
+ULONG        SimClientsOnNet(SimDriverModel *driver, ULONG net);
 ULONG SimRegisterHardware(SimDriverModel *driver, const ZekoRegisterHardwareRequest *request);
 ULONG SimRegisterNet(SimDriverModel *driver, const ZekoRegisterNetRequest *request);
 ULONG SimRemoveNet(SimDriverModel *driver, ULONG net);

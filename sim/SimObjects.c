@@ -50,7 +50,7 @@ BOOLEAN SimClientOnNet(const SimClient *client, ULONG net)
     return ValidHandle(net) && ((client->state.nets >> net) & 1) != 0;
 }
 
-static ULONG ClientsOnNet(SimDriverModel *driver, ULONG net)
+ULONG SimClientsOnNet(SimDriverModel *driver, ULONG net)
 {
     ULONG c, count = 0;
     for (c = 1; c <= SIM_HANDLE_MAX; c++) {
@@ -135,7 +135,7 @@ ULONG SimRemoveNet(SimDriverModel *driver, ULONG handle)
 
     if (!net)
         return SIM_ILLNET;
-    if (ClientsOnNet(driver, handle))
+    if (SimClientsOnNet(driver, handle))
         return SIM_NETINUSE;
     hw = SimFindHardware(driver, net->state.hw);
     if (hw && hw->state.net == handle) {

@@ -112,18 +112,15 @@ static NTSTATUS GetObject(ULONG function, const SimObjectSelector *selector, UCH
         return STATUS_INVALID_PARAMETER;
     if (outLength < size)
         return STATUS_BUFFER_TOO_SMALL;
-    RtlZeroMemory(out, size);
     switch (function) {
     case SIMCTL_FN_GET_HARDWARE:
         RtlCopyMemory(out, &driver->hardware[selector->handle].state, size);
         break;
     case SIMCTL_FN_GET_NET: {
         SimNetState *net = (SimNetState *)out;
-        ULONG c;
         RtlCopyMemory(out, &driver->nets[selector->handle].state, size);
-        for (c = 1; c <= SIM_HANDLE_MAX && net->used; c++)
-            net->clients += driver->clients[c].state.used &&
-                            SimClientOnNet(&driver->clients[c], selector->handle);
+        if (net->used)
+            net->clients = SimClientsOnNet(driver, selector->handle);
         break;
     }
     default: {
