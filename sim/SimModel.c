@@ -111,9 +111,6 @@ static ULONG ReplySize(ULONG function)
     }
 }
 
-#define NEED_IN(type) \
-    do { if (inLength < sizeof(type)) return STATUS_INVALID_PARAMETER; } while (0)
-
 NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
                          const UCHAR *in, ULONG inLength,
                          UCHAR *out, ULONG outLength, ULONG_PTR *information)

@@ -34,6 +34,12 @@
 
 #define SIM_POOL_TAG 0x6D536B5Au /* "ZkSm" */
 
+#define SIM_LAN_DRIVER 8  /* the driver number of LAN devices */
+
+/* Refuses a request whose input (inLength bytes) is shorter than its record. */
+#define NEED_IN(type) \
+    do { if (inLength < sizeof(type)) return STATUS_INVALID_PARAMETER; } while (0)
+
 /* One record of a receive queue, in a form from which both the classic
  * reply and the extended record are made. */
 typedef struct SimFrame {
@@ -116,6 +122,7 @@ void     SimCopyText(char *to, ULONG size, const char *from);
 BOOLEAN  SimTextEqual(const char *a, const char *b);
 
 /* Objects (SimObjects.c). Look-ups give NULL for a handle without object. */
+BOOLEAN      SimValidHandle(ULONG handle);
 SimHardware *SimFindHardware(SimDriverModel *driver, ULONG hw);
 SimNet      *SimFindNet(SimDriverModel *driver, ULONG net);
 SimClient   *SimFindClient(SimDriverModel *driver, ULONG client);

@@ -11,8 +11,6 @@
 
 static const char *const kDriverNames[SIM_DRIVER_COUNT] = {"", ZEKO_DRIVER_NAME_LIST(ZEKO_NARROW)};
 
-#define LAN_DRIVER 8
-
 /* The answer to one parameter read. */
 typedef struct SimValue {
     ULONG        number;
@@ -78,7 +76,8 @@ static ULONG GetHwParam(SimDriverModel *driver, ULONG handle, ULONG param, SimVa
     case 60:  return Number(value, p->identification[1]);
     case 79:  return Number(value, p->fiveVolts);
     case 127: return Number(value, p->fdCapable);
-    case 128: return driver->number == LAN_DRIVER ? Text(value, p->ipAddress) : SIM_ILLPARAMTYPE;
+    case 128:
+        return driver->number == SIM_LAN_DRIVER ? Text(value, p->ipAddress) : SIM_ILLPARAMTYPE;
     case 130: return Text(value, p->partNumber);
     case 147: return Number(value, p->interframeMax);
     default:  return SIM_ILLPARAMTYPE;
@@ -392,7 +391,7 @@ static ULONG ModeWord(const SimDriverModel *driver, const SimHardwareProps *prop
         return props->modeWord;
     if (!props->fdCapable)
         return 0x1;
-    return driver->number == LAN_DRIVER ? 0x4 : 0x5;
+    return driver->number == SIM_LAN_DRIVER ? 0x4 : 0x5;
 }
 
 static ULONG HardwareRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
@@ -482,7 +481,7 @@ static ULONG NetRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
      * unless it is a LAN device, which keeps its own. */
     CopyTiming(&net->state.timing, (const ZekoFdTimingRecord *)record);
     net->state.fd = 1;
-    if (driver->number != LAN_DRIVER)
+    if (driver->number != SIM_LAN_DRIVER)
         CopyTiming(&hw->state.props.fdTiming, (const ZekoFdTimingRecord *)record);
     return SIM_OK;
 }
