@@ -396,10 +396,14 @@ static ULONG ModeWord(const SimDriverModel *driver, const SimHardwareProps *prop
 
 static ULONG HardwareRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
 {
-    SimHardware *hw = SimFindHardware(driver, record->index);
+    SimHardware *hw;
     SimHardwareState *s;
     ULONG value;
 
+    /* Parameter 11 names a client; the generic path looks it up. */
+    if (record->type == 11)
+        return NO_OWN_LAYOUT;
+    hw = SimFindHardware(driver, record->index);
     if (!hw)
         return SIM_ILLHW;
     s = &hw->state;
@@ -546,8 +550,7 @@ static ULONG AnswerRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *reco
         status = record->type == 146 ? ProbeOrderRecord(driver, set, record) : NO_OWN_LAYOUT;
         break;
     case ZEKO_OBJECT_HARDWARE:
-        /* Parameter 11 names a client; the generic path looks it up. */
-        status = record->type == 11 ? NO_OWN_LAYOUT : HardwareRecord(driver, set, record);
+        status = HardwareRecord(driver, set, record);
         break;
     case ZEKO_OBJECT_NET:
         status = NetRecord(driver, set, record);
