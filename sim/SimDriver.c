@@ -190,7 +190,8 @@ static NTSTATUS ControlRequest(ULONG function, const UCHAR *in, ULONG inLength,
         ResetStats();
         return STATUS_SUCCESS;
     default:
-        return SimModelControl(function, in, inLength, out, outLength, information);
+        /* Control functions from 0x10 up belong to the model. */
+        return SimSetupControl(function, in, inLength, out, outLength, information);
     }
 }
 

@@ -45,16 +45,8 @@ void SimModelReset(void)
 
 void SimModelHandleClosed(ULONG driver, SimHandle *handle)
 {
-    if (driver == 0 || driver >= SIM_DRIVER_COUNT || !handle)
-        return;
     if (g_model->options.closeRemovesClients)
         SimRemoveClientsOf(&g_model->drivers[driver], handle->serial);
-}
-
-NTSTATUS SimModelControl(ULONG function, const UCHAR *in, ULONG inLength,
-                         UCHAR *out, ULONG outLength, ULONG_PTR *information)
-{
-    return SimSetupControl(function, in, inLength, out, outLength, information);
 }
 
 /* The reply buffer, zeroed; ReplySize has made sure that it holds the record. */
