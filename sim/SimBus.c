@@ -224,6 +224,15 @@ ULONG SimWrite(SimDriverModel *driver, const ZekoWriteRequest *request)
     return Transmit(driver, sender, request->net, &frame);
 }
 
+/* The flags that a frame of this kind carries on the bus: CAN FD frames
+ * keep their bit-rate switch and error state, all keep the 29-bit flag. */
+static USHORT FrameFlags(USHORT kind, USHORT flags)
+{
+    return flags & (kind == ZEKO_RECORD_FD
+                        ? (ZEKO_RECFLAG_EXTENDED | ZEKO_RECFLAG_BRS | ZEKO_RECFLAG_ESI)
+                        : ZEKO_RECFLAG_EXTENDED);
+}
+
 ULONG SimWriteRecord(SimDriverModel *driver, const DriverRecord *record, ULONG size)
 {
     SimClient *sender;
@@ -235,19 +244,17 @@ ULONG SimWriteRecord(SimDriverModel *driver, const DriverRecord *record, ULONG s
         return status;
     RtlZeroMemory(&frame, sizeof(frame));
     frame.kind = record->kind;
+    frame.flags = FrameFlags(record->kind, record->flags);
     frame.id = record->id;
     frame.dlc = record->dlc;
     switch (record->kind) {
     case ZEKO_RECORD_DATA:
-        frame.flags = record->flags & ZEKO_RECFLAG_EXTENDED;
         length = record->dlc < 8 ? record->dlc : 8;
         break;
     case ZEKO_RECORD_REMOTE:
-        frame.flags = record->flags & ZEKO_RECFLAG_EXTENDED;
         length = 0;
         break;
     case ZEKO_RECORD_FD:
-        frame.flags = record->flags & (ZEKO_RECFLAG_EXTENDED | ZEKO_RECFLAG_BRS | ZEKO_RECFLAG_ESI);
         length = FdLength(record->dlc);
         break;
     default:
@@ -454,9 +461,7 @@ ULONG SimInject(SimDriverModel *driver, const SimInjection *injection)
             return SIM_ILLPARAMVAL;
         RtlZeroMemory(&frame, sizeof(frame));
         frame.kind = injection->kind;
-        frame.flags = injection->flags & (injection->kind == ZEKO_RECORD_FD
-                                              ? (ZEKO_RECFLAG_EXTENDED | ZEKO_RECFLAG_BRS | ZEKO_RECFLAG_ESI)
-                                              : ZEKO_RECFLAG_EXTENDED);
+        frame.flags = FrameFlags(injection->kind, injection->flags);
         frame.id = injection->id;
         frame.dlc = injection->dlc;
         if (injection->kind != ZEKO_RECORD_REMOTE)
