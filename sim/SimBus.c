@@ -15,9 +15,6 @@
 #include "SimModel.h"
 
 #define RECORD_DATA_OFFSET  offsetof(DriverRecord, data)
-#define STATUS_RECORD_SIZE  26
-#define ERROR_RECORD_SIZE   27
-#define EVENT_RECORD_SIZE   24
 
 ULONG64 SimNowMicros(void)
 {
@@ -344,22 +341,24 @@ static void ToRecord(const SimFrame *frame, UCHAR client, DriverRecord *record)
     case ZEKO_RECORD_DATA:
     case ZEKO_RECORD_REMOTE:
     case ZEKO_RECORD_FD:
-        record->size = frame->kind == ZEKO_RECORD_FD ? 93 : frame->kind == ZEKO_RECORD_DATA ? 37 : 29;
+        record->size = frame->kind == ZEKO_RECORD_FD     ? ZEKO_RECORD_SIZE_FD
+                     : frame->kind == ZEKO_RECORD_DATA ? ZEKO_RECORD_SIZE_DATA
+                                                       : ZEKO_RECORD_SIZE_REMOTE;
         record->flags = frame->flags | (frame->echo ? ZEKO_RECFLAG_ECHO : 0);
         record->id = frame->id;
         record->dlc = frame->dlc;
         RtlCopyMemory(record->data, frame->data, sizeof(frame->data));
         break;
     case ZEKO_RECORD_STATUS:
-        record->size = STATUS_RECORD_SIZE;
+        record->size = ZEKO_RECORD_SIZE_STATUS;
         RtlCopyMemory(&record->flags, &frame->id, 4);
         break;
     case ZEKO_RECORD_ERROR:
-        record->size = ERROR_RECORD_SIZE;
+        record->size = ZEKO_RECORD_SIZE_ERROR;
         RtlCopyMemory(&record->flags, frame->data, 5);
         break;
     default:
-        record->size = EVENT_RECORD_SIZE;
+        record->size = ZEKO_RECORD_SIZE_EVENT;
         RtlCopyMemory(&record->flags, frame->data, 2);
         break;
     }
