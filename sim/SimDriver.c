@@ -4,8 +4,8 @@
  * for tests, and dispatches their requests.
  *
  * Dispatch is serialised by Wine (one thread per driver host), so no
- * dispatch routine may block. All state lives in one block of non-paged
- * pool and is guarded by one spin lock all the same.
+ * dispatch routine may block. All state lives in non-paged pool and is
+ * guarded by one spin lock all the same.
  */
 #include "SimModel.h"
 
