@@ -268,8 +268,20 @@ static NTSTATUS DriverRequest(ULONG driver, SimHandle *handle, ULONG function,
     return SimModelRequest(driver, handle, function, in, inLength, out, outLength, information);
 }
 
-static void LinkName(ULONG driver, UNICODE_STRING *link, WCHAR *buffer, USHORT size);
-static void DeviceName(ULONG driver, UNICODE_STRING *name, WCHAR *buffer, USHORT size);
+#define LINK_PREFIX   L"\\??\\"
+#define DEVICE_PREFIX L"\\Device\\"
+
+/* A driver's device name (DEVICE_PREFIX) or link (LINK_PREFIX), built in buffer. */
+static void ObjectName(const WCHAR *prefix, ULONG driver, UNICODE_STRING *name, WCHAR *buffer,
+                       USHORT size)
+{
+    RtlZeroMemory(buffer, size);
+    name->Buffer = buffer;
+    name->Length = 0;
+    name->MaximumLength = size;
+    RtlAppendUnicodeToString(name, prefix);
+    RtlAppendUnicodeToString(name, kDriverNames[driver]);
+}
 
 /* Whether a driver's \??\ link exists. A missing driver has none, so that
  * opening it fails as it does on Windows: Wine hands out a handle even when
@@ -292,9 +304,9 @@ static void SyncDriverLinks(void)
     for (d = 1; d < SIM_DRIVER_COUNT; d++) {
         if (!g_devices[d] || present[d] == g_linked[d])
             continue;
-        LinkName(d, &link, linkBuffer, sizeof(linkBuffer));
+        ObjectName(LINK_PREFIX, d, &link, linkBuffer, sizeof(linkBuffer));
         if (present[d]) {
-            DeviceName(d, &name, nameBuffer, sizeof(nameBuffer));
+            ObjectName(DEVICE_PREFIX, d, &name, nameBuffer, sizeof(nameBuffer));
             g_linked[d] = NT_SUCCESS(IoCreateSymbolicLink(&link, &name));
         } else {
             IoDeleteSymbolicLink(&link);
@@ -366,26 +378,6 @@ static NTSTATUS DispatchOther(PDEVICE_OBJECT device, PIRP irp)
     return Complete(irp, STATUS_SUCCESS, 0);
 }
 
-static void LinkName(ULONG driver, UNICODE_STRING *link, WCHAR *buffer, USHORT size)
-{
-    RtlZeroMemory(buffer, size);
-    link->Buffer = buffer;
-    link->Length = 0;
-    link->MaximumLength = size;
-    RtlAppendUnicodeToString(link, L"\\??\\");
-    RtlAppendUnicodeToString(link, kDriverNames[driver]);
-}
-
-static void DeviceName(ULONG driver, UNICODE_STRING *name, WCHAR *buffer, USHORT size)
-{
-    RtlZeroMemory(buffer, size);
-    name->Buffer = buffer;
-    name->Length = 0;
-    name->MaximumLength = size;
-    RtlAppendUnicodeToString(name, L"\\Device\\");
-    RtlAppendUnicodeToString(name, kDriverNames[driver]);
-}
-
 static void DriverUnload(PDRIVER_OBJECT driverObject)
 {
     ULONG d;
@@ -395,7 +387,7 @@ static void DriverUnload(PDRIVER_OBJECT driverObject)
     for (d = 0; d < SIM_DRIVER_COUNT; d++) {
         if (!g_devices[d])
             continue;
-        LinkName(d, &link, buffer, sizeof(buffer));
+        ObjectName(LINK_PREFIX, d, &link, buffer, sizeof(buffer));
         IoDeleteSymbolicLink(&link);
         IoDeleteDevice(g_devices[d]);
         g_devices[d] = NULL;
@@ -414,7 +406,7 @@ static NTSTATUS CreateDriverDevice(PDRIVER_OBJECT driverObject, ULONG driver)
     PDEVICE_OBJECT device;
     NTSTATUS status;
 
-    DeviceName(driver, &name, nameBuffer, sizeof(nameBuffer));
+    ObjectName(DEVICE_PREFIX, driver, &name, nameBuffer, sizeof(nameBuffer));
 
     status = IoCreateDevice(driverObject, sizeof(SimDeviceExtension), &name,
                             FILE_DEVICE_UNKNOWN, 0, FALSE, &device);
@@ -425,7 +417,7 @@ static NTSTATUS CreateDriverDevice(PDRIVER_OBJECT driverObject, ULONG driver)
     device->Flags &= ~DO_DEVICE_INITIALIZING;
     g_devices[driver] = device;
 
-    LinkName(driver, &link, linkBuffer, sizeof(linkBuffer));
+    ObjectName(LINK_PREFIX, driver, &link, linkBuffer, sizeof(linkBuffer));
     status = IoCreateSymbolicLink(&link, &name);
     if (!NT_SUCCESS(status)) {
         /* A link left behind by a crashed driver host survives it. */
