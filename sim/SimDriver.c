@@ -315,6 +315,13 @@ static void SyncDriverLinks(void)
     }
 }
 
+/* Whether a request to the control device can change which drivers exist. */
+static BOOLEAN ChangesPresence(ULONG function)
+{
+    return function == SIMCTL_FN_BASE + SIMCTL_FN_RESET ||
+           function == SIMCTL_FN_BASE + SIMCTL_FN_SET_DRIVERS;
+}
+
 static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
 {
     PIO_STACK_LOCATION stack = IoGetCurrentIrpStackLocation(irp);
@@ -362,7 +369,7 @@ static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
     SimUnlock(irql);
     SimModelAfterRequest();
 
-    if (driver == 0)
+    if (driver == 0 && ChangesPresence(function))
         SyncDriverLinks();
 
     if (in != small)
