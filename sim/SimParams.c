@@ -576,8 +576,9 @@ NTSTATUS SimParamRecordRequest(SimDriverModel *driver, BOOLEAN set, const UCHAR 
         return STATUS_INVALID_PARAMETER;
     RtlZeroMemory(&record, sizeof(record));
     RtlCopyMemory(&record, in, inLength < sizeof(record) ? inLength : sizeof(record));
+    /* No longer than what arrived, nor than the record. */
     if (record.size > inLength)
-        record.size = (USHORT)(inLength < sizeof(record) ? inLength : sizeof(record));
+        record.size = (USHORT)inLength;
     if (record.size > sizeof(record))
         record.size = sizeof(record);
 
