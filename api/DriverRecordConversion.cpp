@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kSizeFd = 93;
-constexpr uint16_t kSizeRemote = 29;
-constexpr uint16_t kSizeData = 37;
 constexpr uint8_t kClassicDataMax = 8;
 
 // Status and error records: the bytes from offset 22 on.
@@ -53,13 +50,13 @@ void BuildDriverRecord(const CanMessageFD &message, DriverRecord &record)
     const uint8_t type = message.MSGTYPE;
     if (type & ZEKO_MSGTYPE_FD) {
         record.kind = ZEKO_RECORD_FD;
-        record.size = kSizeFd;
+        record.size = ZEKO_RECORD_SIZE_FD;
     } else if (type & ZEKO_MSGTYPE_RTR) {
         record.kind = ZEKO_RECORD_REMOTE;
-        record.size = kSizeRemote;
+        record.size = ZEKO_RECORD_SIZE_REMOTE;
     } else {
         record.kind = ZEKO_RECORD_DATA;
-        record.size = kSizeData;
+        record.size = ZEKO_RECORD_SIZE_DATA;
     }
     uint16_t flags = 0;
     if (type & ZEKO_MSGTYPE_EXTENDED)

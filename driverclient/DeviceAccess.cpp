@@ -12,10 +12,7 @@ namespace {
 
 constexpr DeviceType kDriverCount = 10;  // device types 0..9; slot 0 never filled
 
-const char *const kDriverNames[kDriverCount] = {
-    "", "vokrcan", "zeko_isa", "zeko_dng", "zeko_pci", "zeko_usb",
-    "zeko_pccard", "zeko_virtual", "zeko_lan", "rtq_can",
-};
+const char *const kDriverNames[kDriverCount] = {"", ZEKO_DRIVER_NAME_LIST(ZEKO_NARROW)};
 
 // The process-wide state of the layer. Devices and the mutex stay open
 // until the process ends.

@@ -69,6 +69,14 @@ enum ZekoFunction {
 #define ZEKO_HANDSHAKE_WORD 0x6E726154u
 #define ZEKO_DRIVER_PARAM_HANDSHAKE 97u
 
+/* The driver names of device types 1..9 in order, each literal passed
+ * through S (ZEKO_NARROW, or a wide form); device type 0 has none. A macro,
+ * not an array, so that a C file that does not use them holds no copy. */
+#define ZEKO_NARROW(s) s
+#define ZEKO_DRIVER_NAME_LIST(S)                                               \
+    S("vokrcan"), S("zeko_isa"), S("zeko_dng"), S("zeko_pci"), S("zeko_usb"), \
+    S("zeko_pccard"), S("zeko_virtual"), S("zeko_lan"), S("rtq_can")
+
 #define ZEKO_NAME_FIELD_SIZE 21   /* at most 20 characters and a zero */
 #define ZEKO_PARAM_DATA_SIZE 260  /* text or block of the parameter records */
 #define ZEKO_PARAM_TEXT_MAX  256  /* characters of a text parameter set */
@@ -416,6 +424,14 @@ enum ZekoRecordKind {
     ZEKO_RECORD_EVENT  = 0x1103   /* further driver record; two bytes at 22, 23 */
 };
 
+/* The size field of each kind of record: the bytes in use (payloads above). */
+#define ZEKO_RECORD_SIZE_DATA   37  /* eight data bytes */
+#define ZEKO_RECORD_SIZE_REMOTE 29  /* no data */
+#define ZEKO_RECORD_SIZE_FD     93  /* 64 data bytes */
+#define ZEKO_RECORD_SIZE_STATUS 26
+#define ZEKO_RECORD_SIZE_ERROR  27
+#define ZEKO_RECORD_SIZE_EVENT  24
+
 enum ZekoRecordFlags {
     ZEKO_RECFLAG_EXTENDED = 0x0001,
     ZEKO_RECFLAG_ECHO     = 0x0002,
@@ -426,7 +442,7 @@ enum ZekoRecordFlags {
 
 #define ZEKO_DRIVER_RECORD_SIZE 291
 typedef struct DriverRecord {
-    uint16_t size;       /* bytes in use: 37 data, 29 remote, 93 CAN FD */
+    uint16_t size;       /* bytes in use: ZEKO_RECORD_SIZE_* */
     uint16_t kind;       /* ZekoRecordKind */
     uint64_t time;       /* microseconds */
     uint8_t  reserved[8];
@@ -446,6 +462,12 @@ ZEKO_WIRE_ASSERT(offsetof(DriverRecord, flags) == 22, "flags at 22");
 ZEKO_WIRE_ASSERT(offsetof(DriverRecord, id) == 24, "identifier at 24");
 ZEKO_WIRE_ASSERT(offsetof(DriverRecord, dlc) == 28, "DLC at 28");
 ZEKO_WIRE_ASSERT(offsetof(DriverRecord, data) == 29, "data at 29");
+ZEKO_WIRE_ASSERT(ZEKO_RECORD_SIZE_DATA == offsetof(DriverRecord, data) + 8, "data record");
+ZEKO_WIRE_ASSERT(ZEKO_RECORD_SIZE_REMOTE == offsetof(DriverRecord, data), "remote record");
+ZEKO_WIRE_ASSERT(ZEKO_RECORD_SIZE_FD == offsetof(DriverRecord, data) + 64, "CAN FD record");
+ZEKO_WIRE_ASSERT(ZEKO_RECORD_SIZE_STATUS == offsetof(DriverRecord, flags) + 4, "status record");
+ZEKO_WIRE_ASSERT(ZEKO_RECORD_SIZE_ERROR == offsetof(DriverRecord, flags) + 5, "error record");
+ZEKO_WIRE_ASSERT(ZEKO_RECORD_SIZE_EVENT == offsetof(DriverRecord, flags) + 2, "event record");
 
 #pragma pack(pop)
 

@@ -15,9 +15,6 @@
 #include "SimModel.h"
 
 #define RECORD_DATA_OFFSET  offsetof(DriverRecord, data)
-#define STATUS_RECORD_SIZE  26
-#define ERROR_RECORD_SIZE   27
-#define EVENT_RECORD_SIZE   24
 
 ULONG64 SimNowMicros(void)
 {
@@ -224,6 +221,15 @@ ULONG SimWrite(SimDriverModel *driver, const ZekoWriteRequest *request)
     return Transmit(driver, sender, request->net, &frame);
 }
 
+/* The flags that a frame of this kind carries on the bus: CAN FD frames
+ * keep their bit-rate switch and error state, all keep the 29-bit flag. */
+static USHORT FrameFlags(USHORT kind, USHORT flags)
+{
+    return flags & (kind == ZEKO_RECORD_FD
+                        ? (ZEKO_RECFLAG_EXTENDED | ZEKO_RECFLAG_BRS | ZEKO_RECFLAG_ESI)
+                        : ZEKO_RECFLAG_EXTENDED);
+}
+
 ULONG SimWriteRecord(SimDriverModel *driver, const DriverRecord *record, ULONG size)
 {
     SimClient *sender;
@@ -235,19 +241,17 @@ ULONG SimWriteRecord(SimDriverModel *driver, const DriverRecord *record, ULONG s
         return status;
     RtlZeroMemory(&frame, sizeof(frame));
     frame.kind = record->kind;
+    frame.flags = FrameFlags(record->kind, record->flags);
     frame.id = record->id;
     frame.dlc = record->dlc;
     switch (record->kind) {
     case ZEKO_RECORD_DATA:
-        frame.flags = record->flags & ZEKO_RECFLAG_EXTENDED;
         length = record->dlc < 8 ? record->dlc : 8;
         break;
     case ZEKO_RECORD_REMOTE:
-        frame.flags = record->flags & ZEKO_RECFLAG_EXTENDED;
         length = 0;
         break;
     case ZEKO_RECORD_FD:
-        frame.flags = record->flags & (ZEKO_RECFLAG_EXTENDED | ZEKO_RECFLAG_BRS | ZEKO_RECFLAG_ESI);
         length = FdLength(record->dlc);
         break;
     default:
@@ -337,22 +341,24 @@ static void ToRecord(const SimFrame *frame, UCHAR client, DriverRecord *record)
     case ZEKO_RECORD_DATA:
     case ZEKO_RECORD_REMOTE:
     case ZEKO_RECORD_FD:
-        record->size = frame->kind == ZEKO_RECORD_FD ? 93 : frame->kind == ZEKO_RECORD_DATA ? 37 : 29;
+        record->size = frame->kind == ZEKO_RECORD_FD     ? ZEKO_RECORD_SIZE_FD
+                     : frame->kind == ZEKO_RECORD_DATA ? ZEKO_RECORD_SIZE_DATA
+                                                       : ZEKO_RECORD_SIZE_REMOTE;
         record->flags = frame->flags | (frame->echo ? ZEKO_RECFLAG_ECHO : 0);
         record->id = frame->id;
         record->dlc = frame->dlc;
         RtlCopyMemory(record->data, frame->data, sizeof(frame->data));
         break;
     case ZEKO_RECORD_STATUS:
-        record->size = STATUS_RECORD_SIZE;
+        record->size = ZEKO_RECORD_SIZE_STATUS;
         RtlCopyMemory(&record->flags, &frame->id, 4);
         break;
     case ZEKO_RECORD_ERROR:
-        record->size = ERROR_RECORD_SIZE;
+        record->size = ZEKO_RECORD_SIZE_ERROR;
         RtlCopyMemory(&record->flags, frame->data, 5);
         break;
     default:
-        record->size = EVENT_RECORD_SIZE;
+        record->size = ZEKO_RECORD_SIZE_EVENT;
         RtlCopyMemory(&record->flags, frame->data, 2);
         break;
     }
@@ -454,9 +460,7 @@ ULONG SimInject(SimDriverModel *driver, const SimInjection *injection)
             return SIM_ILLPARAMVAL;
         RtlZeroMemory(&frame, sizeof(frame));
         frame.kind = injection->kind;
-        frame.flags = injection->flags & (injection->kind == ZEKO_RECORD_FD
-                                              ? (ZEKO_RECFLAG_EXTENDED | ZEKO_RECFLAG_BRS | ZEKO_RECFLAG_ESI)
-                                              : ZEKO_RECFLAG_EXTENDED);
+        frame.flags = FrameFlags(injection->kind, injection->flags);
         frame.id = injection->id;
         frame.dlc = injection->dlc;
         if (injection->kind != ZEKO_RECORD_REMOTE)

@@ -26,9 +26,10 @@ extern "C" {
 #define SIMCTL_DEVICE_NAME "zeko_simctl"
 #define SIMCTL_DEVICE_PATH "\\\\.\\zeko_simctl"
 
-/* Device type 0x22, buffered, any access; functions from 0x900 on so that
- * they never collide with the device protocol. */
-#define SIMCTL_IOCTL(fn) (0x220000u + (0x900u + (uint32_t)(fn)) * 4u)
+/* Formed as the device protocol's codes (DriverIoctl); functions from 0x900 on so
+ * that they never collide with the device protocol. */
+#define SIMCTL_FN_BASE 0x900u
+#define SIMCTL_IOCTL(fn) DriverIoctl(SIMCTL_FN_BASE + (uint32_t)(fn))
 
 enum SimCtlFunction {
     SIMCTL_FN_RESET            = 1,  /* in: none. Everything back to the start state. */

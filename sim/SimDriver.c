@@ -4,8 +4,8 @@
  * for tests, and dispatches their requests.
  *
  * Dispatch is serialised by Wine (one thread per driver host), so no
- * dispatch routine may block. All state lives in one block of non-paged
- * pool and is guarded by one spin lock all the same.
+ * dispatch routine may block. All state lives in non-paged pool and is
+ * guarded by one spin lock all the same.
  */
 #include "SimModel.h"
 
@@ -13,24 +13,18 @@
 /* Not declared by the DDK headers at hand. */
 NTKERNELAPI PEPROCESS NTAPI IoGetRequestorProcess(PIRP irp);
 
-static const WCHAR *const kDriverNames[SIM_DRIVER_COUNT] = {
-    L"zeko_simctl", L"vokrcan", L"zeko_isa", L"zeko_dng", L"zeko_pci",
-    L"zeko_usb", L"zeko_pccard", L"zeko_virtual", L"zeko_lan", L"rtq_can",
-};
+#define WIDE_LITERAL(s) L##s
+#define WIDE(s) WIDE_LITERAL(s)  /* expands s first: SIMCTL_DEVICE_NAME is a macro */
 
-typedef struct SimCapture {
-    ULONG count;
-    ULONG inLength;
-    ULONG outLength;
-    ULONG captured;
-    UCHAR data[SIM_CAPTURE_MAX];
-} SimCapture;
+/* Device 0 is the control device. */
+static const WCHAR *const kDriverNames[SIM_DRIVER_COUNT] = {
+    WIDE(SIMCTL_DEVICE_NAME), ZEKO_DRIVER_NAME_LIST(WIDE)};
 
 typedef struct SimDriverState {
-    BOOLEAN        present;
-    ULONG          handshakeMode;
-    SimDriverStats stats;
-    SimCapture     captures[SIM_FN_SLOTS];
+    BOOLEAN            present;
+    ULONG              handshakeMode;
+    SimDriverStats     stats;
+    SimCapturedRequest captures[SIM_FN_SLOTS];
 } SimDriverState;
 
 #define SIM_SCRIPT_QUEUE 64
@@ -174,7 +168,7 @@ static NTSTATUS ControlRequest(ULONG function, const UCHAR *in, ULONG inLength,
     }
     case SIMCTL_FN_GET_LAST_REQUEST: {
         const SimRequestSelector *request = (const SimRequestSelector *)in;
-        const SimCapture *capture;
+        const SimCapturedRequest *capture;
         if (inLength < sizeof(*request) || request->driver >= SIM_DRIVER_COUNT ||
             request->function < ZEKO_FN_FIRST || request->function > ZEKO_FN_LAST ||
             outLength < sizeof(SimCapturedRequest))
@@ -196,7 +190,8 @@ static NTSTATUS ControlRequest(ULONG function, const UCHAR *in, ULONG inLength,
         ResetStats();
         return STATUS_SUCCESS;
     default:
-        return SimModelControl(function, in, inLength, out, outLength, information);
+        /* Control functions from 0x10 up belong to the model. */
+        return SimSetupControl(function, in, inLength, out, outLength, information);
     }
 }
 
@@ -242,7 +237,7 @@ static NTSTATUS DriverRequest(ULONG driver, SimHandle *handle, ULONG function,
 {
     SimDriverState *state = &g_state->drivers[driver];
     SimScriptedReply script;
-    SimCapture *capture;
+    SimCapturedRequest *capture;
 
     *information = 0;
     if (function < ZEKO_FN_FIRST || function > ZEKO_FN_LAST)
@@ -273,8 +268,20 @@ static NTSTATUS DriverRequest(ULONG driver, SimHandle *handle, ULONG function,
     return SimModelRequest(driver, handle, function, in, inLength, out, outLength, information);
 }
 
-static void LinkName(ULONG driver, UNICODE_STRING *link, WCHAR *buffer, USHORT size);
-static void DeviceName(ULONG driver, UNICODE_STRING *name, WCHAR *buffer, USHORT size);
+#define LINK_PREFIX   L"\\??\\"
+#define DEVICE_PREFIX L"\\Device\\"
+
+/* A driver's device name (DEVICE_PREFIX) or link (LINK_PREFIX), built in buffer. */
+static void ObjectName(const WCHAR *prefix, ULONG driver, UNICODE_STRING *name, WCHAR *buffer,
+                       USHORT size)
+{
+    RtlZeroMemory(buffer, size);
+    name->Buffer = buffer;
+    name->Length = 0;
+    name->MaximumLength = size;
+    RtlAppendUnicodeToString(name, prefix);
+    RtlAppendUnicodeToString(name, kDriverNames[driver]);
+}
 
 /* Whether a driver's \??\ link exists. A missing driver has none, so that
  * opening it fails as it does on Windows: Wine hands out a handle even when
@@ -297,15 +304,22 @@ static void SyncDriverLinks(void)
     for (d = 1; d < SIM_DRIVER_COUNT; d++) {
         if (!g_devices[d] || present[d] == g_linked[d])
             continue;
-        LinkName(d, &link, linkBuffer, sizeof(linkBuffer));
+        ObjectName(LINK_PREFIX, d, &link, linkBuffer, sizeof(linkBuffer));
         if (present[d]) {
-            DeviceName(d, &name, nameBuffer, sizeof(nameBuffer));
+            ObjectName(DEVICE_PREFIX, d, &name, nameBuffer, sizeof(nameBuffer));
             g_linked[d] = NT_SUCCESS(IoCreateSymbolicLink(&link, &name));
         } else {
             IoDeleteSymbolicLink(&link);
             g_linked[d] = FALSE;
         }
     }
+}
+
+/* Whether a request to the control device can change which drivers exist. */
+static BOOLEAN ChangesPresence(ULONG function)
+{
+    return function == SIMCTL_FN_BASE + SIMCTL_FN_RESET ||
+           function == SIMCTL_FN_BASE + SIMCTL_FN_SET_DRIVERS;
 }
 
 static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
@@ -344,9 +358,10 @@ static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
 
     SimLock(&irql);
     if (driver == 0) {
-        status = function >= 0x900 ? ControlRequest(function - 0x900, in, inLength, buffer,
-                                                    outLength, &information)
-                                   : STATUS_INVALID_DEVICE_REQUEST;
+        status = function >= SIMCTL_FN_BASE
+                     ? ControlRequest(function - SIMCTL_FN_BASE, in, inLength, buffer, outLength,
+                                      &information)
+                     : STATUS_INVALID_DEVICE_REQUEST;
     } else {
         status = DriverRequest(driver, stack->FileObject->FsContext, function, in, inLength,
                                buffer, outLength, &information);
@@ -354,7 +369,7 @@ static NTSTATUS DispatchDeviceControl(PDEVICE_OBJECT device, PIRP irp)
     SimUnlock(irql);
     SimModelAfterRequest();
 
-    if (driver == 0)
+    if (driver == 0 && ChangesPresence(function))
         SyncDriverLinks();
 
     if (in != small)
@@ -370,26 +385,6 @@ static NTSTATUS DispatchOther(PDEVICE_OBJECT device, PIRP irp)
     return Complete(irp, STATUS_SUCCESS, 0);
 }
 
-static void LinkName(ULONG driver, UNICODE_STRING *link, WCHAR *buffer, USHORT size)
-{
-    RtlZeroMemory(buffer, size);
-    link->Buffer = buffer;
-    link->Length = 0;
-    link->MaximumLength = size;
-    RtlAppendUnicodeToString(link, L"\\??\\");
-    RtlAppendUnicodeToString(link, kDriverNames[driver]);
-}
-
-static void DeviceName(ULONG driver, UNICODE_STRING *name, WCHAR *buffer, USHORT size)
-{
-    RtlZeroMemory(buffer, size);
-    name->Buffer = buffer;
-    name->Length = 0;
-    name->MaximumLength = size;
-    RtlAppendUnicodeToString(name, L"\\Device\\");
-    RtlAppendUnicodeToString(name, kDriverNames[driver]);
-}
-
 static void DriverUnload(PDRIVER_OBJECT driverObject)
 {
     ULONG d;
@@ -399,7 +394,7 @@ static void DriverUnload(PDRIVER_OBJECT driverObject)
     for (d = 0; d < SIM_DRIVER_COUNT; d++) {
         if (!g_devices[d])
             continue;
-        LinkName(d, &link, buffer, sizeof(buffer));
+        ObjectName(LINK_PREFIX, d, &link, buffer, sizeof(buffer));
         IoDeleteSymbolicLink(&link);
         IoDeleteDevice(g_devices[d]);
         g_devices[d] = NULL;
@@ -418,7 +413,7 @@ static NTSTATUS CreateDriverDevice(PDRIVER_OBJECT driverObject, ULONG driver)
     PDEVICE_OBJECT device;
     NTSTATUS status;
 
-    DeviceName(driver, &name, nameBuffer, sizeof(nameBuffer));
+    ObjectName(DEVICE_PREFIX, driver, &name, nameBuffer, sizeof(nameBuffer));
 
     status = IoCreateDevice(driverObject, sizeof(SimDeviceExtension), &name,
                             FILE_DEVICE_UNKNOWN, 0, FALSE, &device);
@@ -429,7 +424,7 @@ static NTSTATUS CreateDriverDevice(PDRIVER_OBJECT driverObject, ULONG driver)
     device->Flags &= ~DO_DEVICE_INITIALIZING;
     g_devices[driver] = device;
 
-    LinkName(driver, &link, linkBuffer, sizeof(linkBuffer));
+    ObjectName(LINK_PREFIX, driver, &link, linkBuffer, sizeof(linkBuffer));
     status = IoCreateSymbolicLink(&link, &name);
     if (!NT_SUCCESS(status)) {
         /* A link left behind by a crashed driver host survives it. */

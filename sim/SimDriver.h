@@ -39,9 +39,7 @@ void     SimModelAfterRequest(void);
 NTSTATUS SimModelRequest(ULONG driver, SimHandle *handle, ULONG function,
                          const UCHAR *in, ULONG inLength,
                          UCHAR *out, ULONG outLength, ULONG_PTR *information);
+/* A handle of driver 1..9 closes. */
 void     SimModelHandleClosed(ULONG driver, SimHandle *handle);
-/* Control functions from 0x10 up belong to the model. */
-NTSTATUS SimModelControl(ULONG function, const UCHAR *in, ULONG inLength,
-                         UCHAR *out, ULONG outLength, ULONG_PTR *information);
 
 #endif

@@ -45,25 +45,21 @@ void SimModelReset(void)
 
 void SimModelHandleClosed(ULONG driver, SimHandle *handle)
 {
-    if (driver == 0 || driver >= SIM_DRIVER_COUNT || !handle)
-        return;
     if (g_model->options.closeRemovesClients)
         SimRemoveClientsOf(&g_model->drivers[driver], handle->serial);
 }
 
-NTSTATUS SimModelControl(ULONG function, const UCHAR *in, ULONG inLength,
-                         UCHAR *out, ULONG outLength, ULONG_PTR *information)
+/* The reply buffer, zeroed; ReplySize has made sure that it holds the record. */
+static void *ReplyRecord(UCHAR *out, ULONG outLength, ULONG_PTR *information)
 {
-    return SimSetupControl(function, in, inLength, out, outLength, information);
+    RtlZeroMemory(out, outLength);
+    *information = outLength;
+    return out;
 }
 
 NTSTATUS SimReplyStatus(UCHAR *out, ULONG outLength, ULONG_PTR *information, ULONG status)
 {
-    if (outLength < sizeof(StatusReply))
-        return STATUS_BUFFER_TOO_SMALL;
-    RtlZeroMemory(out, outLength);
-    ((StatusReply *)out)->status = status;
-    *information = outLength;
+    ((StatusReply *)ReplyRecord(out, outLength, information))->status = status;
     return STATUS_SUCCESS;
 }
 
@@ -85,19 +81,8 @@ BOOLEAN SimTextEqual(const char *a, const char *b)
     return *a == *b;
 }
 
-/* A reply record of `size` bytes, zeroed, or NULL when the caller's buffer
- * cannot hold it. */
-static void *ReplyRecord(UCHAR *out, ULONG outLength, ULONG size, ULONG_PTR *information)
-{
-    if (outLength < size)
-        return NULL;
-    RtlZeroMemory(out, outLength);
-    *information = outLength;
-    return out;
-}
-
-/* The smallest reply buffer of each function, checked before anything is
- * done: a request that cannot be answered must change nothing. */
+/* The smallest reply buffer of each function, checked once, before anything
+ * is done: a request that cannot be answered must change nothing. */
 static ULONG ReplySize(ULONG function)
 {
     switch (function) {
@@ -117,9 +102,6 @@ static ULONG ReplySize(ULONG function)
     default:                       return sizeof(StatusReply);
     }
 }
-
-#define NEED_IN(type) \
-    do { if (inLength < sizeof(type)) return STATUS_INVALID_PARAMETER; } while (0)
 
 NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
                          const UCHAR *in, ULONG inLength,
@@ -164,9 +146,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
     case ZEKO_FN_READ: {
         ZekoReadReply *reply;
         NEED_IN(HandleRequest);
-        reply = ReplyRecord(out, outLength, sizeof(ZekoReadReply), information);
-        if (!reply)
-            return STATUS_BUFFER_TOO_SMALL;
+        reply = ReplyRecord(out, outLength, information);
         reply->status = SimRead(driver, byHandle->handle, reply);
         return STATUS_SUCCESS;
     }
@@ -175,9 +155,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
         ZekoWriteExReply *reply;
         ULONG offset = sizeof(*header), count, status = SIM_OK;
         NEED_IN(ZekoWriteExRequestHeader);
-        reply = ReplyRecord(out, outLength, sizeof(ZekoWriteExReply), information);
-        if (!reply)
-            return STATUS_BUFFER_TOO_SMALL;
+        reply = ReplyRecord(out, outLength, information);
         count = header->count < inLength - offset ? header->count : inLength - offset;
         /* Records follow one another, each as long as its size field. */
         while (status == SIM_OK && offset < sizeof(*header) + count) {
@@ -219,9 +197,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
         UCHAR client = 0;
         ULONG status;
         NEED_IN(ZekoRegisterClientRequest);
-        reply = ReplyRecord(out, outLength, sizeof(ZekoRegisterClientReply), information);
-        if (!reply)
-            return STATUS_BUFFER_TOO_SMALL;
+        reply = ReplyRecord(out, outLength, information);
         status = SimRegisterClient(driver, handle, (const ZekoRegisterClientRequest *)in, &client);
         reply->status = status;
         reply->client = client;
@@ -233,9 +209,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
         char name[ZEKO_NAME_FIELD_SIZE];
         UCHAR net = 0;
         NEED_IN(ZekoConnectToNetRequest);
-        reply = ReplyRecord(out, outLength, sizeof(ZekoConnectToNetReply), information);
-        if (!reply)
-            return STATUS_BUFFER_TOO_SMALL;
+        reply = ReplyRecord(out, outLength, information);
         SimCopyText(name, sizeof(name), request->netName);
         reply->status = SimConnectToNet(driver, request->client, name, &net);
         reply->net = net;
@@ -251,9 +225,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
     case ZEKO_FN_MSG2TEXT: {
         ZekoMsg2TextReply *reply;
         NEED_IN(ZekoMsg2TextRequest);
-        reply = ReplyRecord(out, outLength, sizeof(ZekoMsg2TextReply), information);
-        if (!reply)
-            return STATUS_BUFFER_TOO_SMALL;
+        reply = ReplyRecord(out, outLength, information);
         SimMessageText(&((const ZekoMsg2TextRequest *)in)->msg, reply->text, ZEKO_MSG_TEXT_SIZE);
         return STATUS_SUCCESS;
     }
@@ -278,10 +250,7 @@ NTSTATUS SimModelRequest(ULONG number, SimHandle *handle, ULONG function,
                               SimRemoveAllMsgs(driver, request->client, request->net));
     }
     case ZEKO_FN_VERSION_INFO: {
-        ZekoVersionInfoReply *reply = ReplyRecord(out, outLength, sizeof(ZekoVersionInfoReply),
-                                                  information);
-        if (!reply)
-            return STATUS_BUFFER_TOO_SMALL;
+        ZekoVersionInfoReply *reply = ReplyRecord(out, outLength, information);
         reply->status = SimVersionText(driver, reply->text, sizeof(reply->text));
         return STATUS_SUCCESS;
     }

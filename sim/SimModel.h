@@ -34,6 +34,12 @@
 
 #define SIM_POOL_TAG 0x6D536B5Au /* "ZkSm" */
 
+#define SIM_LAN_DRIVER 8  /* the driver number of LAN devices */
+
+/* Refuses a request whose input (inLength bytes) is shorter than its record. */
+#define NEED_IN(type) \
+    do { if (inLength < sizeof(type)) return STATUS_INVALID_PARAMETER; } while (0)
+
 /* One record of a receive queue, in a form from which both the classic
  * reply and the extended record are made. */
 typedef struct SimFrame {
@@ -109,17 +115,20 @@ typedef struct SimModel {
 
 extern SimModel *g_model;
 
-/* Reply helpers. A reply shorter than its record is a malformed request. */
+/* Reply helpers. SimModelRequest has refused a reply buffer too short for
+ * the function's record before any of them runs. */
 NTSTATUS SimReplyStatus(UCHAR *out, ULONG outLength, ULONG_PTR *information, ULONG status);
 void     SimCopyText(char *to, ULONG size, const char *from);
 BOOLEAN  SimTextEqual(const char *a, const char *b);
 
 /* Objects (SimObjects.c). Look-ups give NULL for a handle without object. */
+BOOLEAN      SimValidHandle(ULONG handle);
 SimHardware *SimFindHardware(SimDriverModel *driver, ULONG hw);
 SimNet      *SimFindNet(SimDriverModel *driver, ULONG net);
 SimClient   *SimFindClient(SimDriverModel *driver, ULONG client);
 SimNet      *SimFindNetByName(SimDriverModel *driver, const char *name);
 BOOLEAN      SimClientOnNet(const SimClient *client, ULONG net);
+ULONG        SimClientsOnNet(SimDriverModel *driver, ULONG net);
 ULONG SimRegisterHardware(SimDriverModel *driver, const ZekoRegisterHardwareRequest *request);
 ULONG SimRegisterNet(SimDriverModel *driver, const ZekoRegisterNetRequest *request);
 ULONG SimRemoveNet(SimDriverModel *driver, ULONG net);

@@ -9,28 +9,28 @@
  */
 #include "SimModel.h"
 
-static BOOLEAN ValidHandle(ULONG handle)
+BOOLEAN SimValidHandle(ULONG handle)
 {
     return handle >= 1 && handle <= SIM_HANDLE_MAX;
 }
 
 SimHardware *SimFindHardware(SimDriverModel *driver, ULONG hw)
 {
-    if (!ValidHandle(hw) || !driver->hardware[hw].state.props.present)
+    if (!SimValidHandle(hw) || !driver->hardware[hw].state.props.present)
         return NULL;
     return &driver->hardware[hw];
 }
 
 SimNet *SimFindNet(SimDriverModel *driver, ULONG net)
 {
-    if (!ValidHandle(net) || !driver->nets[net].state.used)
+    if (!SimValidHandle(net) || !driver->nets[net].state.used)
         return NULL;
     return &driver->nets[net];
 }
 
 SimClient *SimFindClient(SimDriverModel *driver, ULONG client)
 {
-    if (!ValidHandle(client) || !driver->clients[client].state.used)
+    if (!SimValidHandle(client) || !driver->clients[client].state.used)
         return NULL;
     return &driver->clients[client];
 }
@@ -47,10 +47,10 @@ SimNet *SimFindNetByName(SimDriverModel *driver, const char *name)
 
 BOOLEAN SimClientOnNet(const SimClient *client, ULONG net)
 {
-    return ValidHandle(net) && ((client->state.nets >> net) & 1) != 0;
+    return SimValidHandle(net) && ((client->state.nets >> net) & 1) != 0;
 }
 
-static ULONG ClientsOnNet(SimDriverModel *driver, ULONG net)
+ULONG SimClientsOnNet(SimDriverModel *driver, ULONG net)
 {
     ULONG c, count = 0;
     for (c = 1; c <= SIM_HANDLE_MAX; c++) {
@@ -75,7 +75,7 @@ ULONG SimRegisterHardware(SimDriverModel *driver, const ZekoRegisterHardwareRequ
     ULONG slot;
     SimHardware *hw;
 
-    if (!ValidHandle(request->hw))
+    if (!SimValidHandle(request->hw))
         return SIM_ILLHW;
     if (driver->hardware[request->hw].state.props.present)
         return SIM_HWINUSE;
@@ -104,7 +104,7 @@ ULONG SimRegisterNet(SimDriverModel *driver, const ZekoRegisterNetRequest *reque
     SimHardware *hw;
     SimNet *net;
 
-    if (!ValidHandle(request->net))
+    if (!SimValidHandle(request->net))
         return SIM_ILLNET;
     SimCopyText(name, sizeof(name), request->name);
     if (driver->nets[request->net].state.used || name[0] == 0 || SimFindNetByName(driver, name))
@@ -123,7 +123,7 @@ ULONG SimRegisterNet(SimDriverModel *driver, const ZekoRegisterNetRequest *reque
     net->state.btr0btr1 = request->btr0btr1;
     hw->state.net = request->net;
     /* A LAN device keeps the bit rate it was configured with. */
-    if (driver->number != 8)
+    if (driver->number != SIM_LAN_DRIVER)
         hw->state.props.btr0btr1 = request->btr0btr1;
     return SIM_OK;
 }
@@ -135,7 +135,7 @@ ULONG SimRemoveNet(SimDriverModel *driver, ULONG handle)
 
     if (!net)
         return SIM_ILLNET;
-    if (ClientsOnNet(driver, handle))
+    if (SimClientsOnNet(driver, handle))
         return SIM_NETINUSE;
     hw = SimFindHardware(driver, net->state.hw);
     if (hw && hw->state.net == handle) {

@@ -9,12 +9,7 @@
  */
 #include "SimModel.h"
 
-static const char *const kDriverNames[SIM_DRIVER_COUNT] = {
-    "", "vokrcan", "zeko_isa", "zeko_dng", "zeko_pci",
-    "zeko_usb", "zeko_pccard", "zeko_virtual", "zeko_lan", "rtq_can",
-};
-
-#define LAN_DRIVER 8
+static const char *const kDriverNames[SIM_DRIVER_COUNT] = {"", ZEKO_DRIVER_NAME_LIST(ZEKO_NARROW)};
 
 /* The answer to one parameter read. */
 typedef struct SimValue {
@@ -81,7 +76,8 @@ static ULONG GetHwParam(SimDriverModel *driver, ULONG handle, ULONG param, SimVa
     case 60:  return Number(value, p->identification[1]);
     case 79:  return Number(value, p->fiveVolts);
     case 127: return Number(value, p->fdCapable);
-    case 128: return driver->number == LAN_DRIVER ? Text(value, p->ipAddress) : SIM_ILLPARAMTYPE;
+    case 128:
+        return driver->number == SIM_LAN_DRIVER ? Text(value, p->ipAddress) : SIM_ILLPARAMTYPE;
     case 130: return Text(value, p->partNumber);
     case 147: return Number(value, p->interframeMax);
     default:  return SIM_ILLPARAMTYPE;
@@ -307,8 +303,6 @@ NTSTATUS SimGetParamRequest(SimDriverModel *driver, ULONG function, const UCHAR 
         handle = ((const ParamQuery *)in)->handle;
         param = ((const ParamQuery *)in)->param;
     }
-    if (outLength < sizeof(ParamReply))
-        return STATUS_BUFFER_TOO_SMALL;
     RtlZeroMemory(out, outLength);
     RtlZeroMemory(&value, sizeof(value));
     reply->status = GetParam(driver, function, handle, param, &value, table);
@@ -397,15 +391,19 @@ static ULONG ModeWord(const SimDriverModel *driver, const SimHardwareProps *prop
         return props->modeWord;
     if (!props->fdCapable)
         return 0x1;
-    return driver->number == LAN_DRIVER ? 0x4 : 0x5;
+    return driver->number == SIM_LAN_DRIVER ? 0x4 : 0x5;
 }
 
 static ULONG HardwareRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
 {
-    SimHardware *hw = SimFindHardware(driver, record->index);
+    SimHardware *hw;
     SimHardwareState *s;
     ULONG value;
 
+    /* Parameter 11 names a client; the generic path looks it up. */
+    if (record->type == 11)
+        return NO_OWN_LAYOUT;
+    hw = SimFindHardware(driver, record->index);
     if (!hw)
         return SIM_ILLHW;
     s = &hw->state;
@@ -487,7 +485,7 @@ static ULONG NetRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *record)
      * unless it is a LAN device, which keeps its own. */
     CopyTiming(&net->state.timing, (const ZekoFdTimingRecord *)record);
     net->state.fd = 1;
-    if (driver->number != LAN_DRIVER)
+    if (driver->number != SIM_LAN_DRIVER)
         CopyTiming(&hw->state.props.fdTiming, (const ZekoFdTimingRecord *)record);
     return SIM_OK;
 }
@@ -552,8 +550,7 @@ static ULONG AnswerRecord(SimDriverModel *driver, BOOLEAN set, ParamRecord *reco
         status = record->type == 146 ? ProbeOrderRecord(driver, set, record) : NO_OWN_LAYOUT;
         break;
     case ZEKO_OBJECT_HARDWARE:
-        /* Parameter 11 names a client; the generic path looks it up. */
-        status = record->type == 11 ? NO_OWN_LAYOUT : HardwareRecord(driver, set, record);
+        status = HardwareRecord(driver, set, record);
         break;
     case ZEKO_OBJECT_NET:
         status = NetRecord(driver, set, record);
@@ -577,12 +574,11 @@ NTSTATUS SimParamRecordRequest(SimDriverModel *driver, BOOLEAN set, const UCHAR 
 
     if (inLength < RECORD_HEADER)
         return STATUS_INVALID_PARAMETER;
-    if (outLength < sizeof(ZekoParamErrorRecord))
-        return STATUS_BUFFER_TOO_SMALL;
     RtlZeroMemory(&record, sizeof(record));
     RtlCopyMemory(&record, in, inLength < sizeof(record) ? inLength : sizeof(record));
+    /* No longer than what arrived, nor than the record. */
     if (record.size > inLength)
-        record.size = (USHORT)(inLength < sizeof(record) ? inLength : sizeof(record));
+        record.size = (USHORT)inLength;
     if (record.size > sizeof(record))
         record.size = sizeof(record);
 

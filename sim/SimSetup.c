@@ -10,11 +10,6 @@ static SimDriverModel *Driver(ULONG number)
     return number >= 1 && number < SIM_DRIVER_COUNT ? &g_model->drivers[number] : NULL;
 }
 
-static BOOLEAN ValidHandle(ULONG handle)
-{
-    return handle >= 1 && handle <= SIM_HANDLE_MAX;
-}
-
 static void Terminate(char *text, ULONG size)
 {
     text[size - 1] = 0;
@@ -36,7 +31,7 @@ static NTSTATUS SetHardware(const SimHardwareConfig *config)
     SimHardware *hw;
     ULONG slot, net;
 
-    if (!driver || !ValidHandle(config->hw))
+    if (!driver || !SimValidHandle(config->hw))
         return STATUS_INVALID_PARAMETER;
     hw = &driver->hardware[config->hw];
     net = hw->state.net;
@@ -108,22 +103,19 @@ static NTSTATUS GetObject(ULONG function, const SimObjectSelector *selector, UCH
                : function == SIMCTL_FN_GET_NET      ? sizeof(SimNetState)
                                                     : sizeof(SimClientState);
 
-    if (!driver || !ValidHandle(selector->handle))
+    if (!driver || !SimValidHandle(selector->handle))
         return STATUS_INVALID_PARAMETER;
     if (outLength < size)
         return STATUS_BUFFER_TOO_SMALL;
-    RtlZeroMemory(out, size);
     switch (function) {
     case SIMCTL_FN_GET_HARDWARE:
         RtlCopyMemory(out, &driver->hardware[selector->handle].state, size);
         break;
     case SIMCTL_FN_GET_NET: {
         SimNetState *net = (SimNetState *)out;
-        ULONG c;
         RtlCopyMemory(out, &driver->nets[selector->handle].state, size);
-        for (c = 1; c <= SIM_HANDLE_MAX && net->used; c++)
-            net->clients += driver->clients[c].state.used &&
-                            SimClientOnNet(&driver->clients[c], selector->handle);
+        if (net->used)
+            net->clients = SimClientsOnNet(driver, selector->handle);
         break;
     }
     default: {
@@ -136,9 +128,6 @@ static NTSTATUS GetObject(ULONG function, const SimObjectSelector *selector, UCH
     *information = size;
     return STATUS_SUCCESS;
 }
-
-#define NEED_IN(type) \
-    do { if (inLength < sizeof(type)) return STATUS_INVALID_PARAMETER; } while (0)
 
 NTSTATUS SimSetupControl(ULONG function, const UCHAR *in, ULONG inLength,
                          UCHAR *out, ULONG outLength, ULONG_PTR *information)

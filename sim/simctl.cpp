@@ -26,9 +26,7 @@
 
 namespace {
 
-const char *const kDriverNames[SIM_DRIVER_COUNT] = {
-    "", "vokrcan", "zeko_isa", "zeko_dng", "zeko_pci",
-    "zeko_usb", "zeko_pccard", "zeko_virtual", "zeko_lan", "rtq_can"};
+const char *const kDriverNames[SIM_DRIVER_COUNT] = {"", ZEKO_DRIVER_NAME_LIST(ZEKO_NARROW)};
 
 class ControlDevice {
 public:

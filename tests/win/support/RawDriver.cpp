@@ -5,9 +5,7 @@
 
 namespace {
 
-const char *const kDriverNames[] = {"",         "vokrcan",     "zeko_isa",     "zeko_dng",
-                                    "zeko_pci", "zeko_usb",    "zeko_pccard",  "zeko_virtual",
-                                    "zeko_lan", "rtq_can"};
+const char *const kDriverNames[] = {"", ZEKO_DRIVER_NAME_LIST(ZEKO_NARROW)};
 
 void CopyName(char *field, const char *name)
 {
