@@ -76,6 +76,17 @@ std::string SystemMessage(DWORD error)
     return text;
 }
 
+// NT status codes whose system error numbers hold bit 0x20.
+constexpr uint32_t kStatusBufferTooSmall = 0xC0000023;    // 122
+constexpr uint32_t kStatusCancelled = 0xC0000120;         // 995
+constexpr uint32_t kStatusSharingViolation = 0xC0000043;  // 32
+
+// A request that the driver completes with an NT error status fails.
+void ScriptFailure(uint32_t function, uint32_t ntStatus)
+{
+    sim::ScriptReply(kUsb, function, static_cast<int32_t>(ntStatus), nullptr, 0, 0);
+}
+
 void Script(uint32_t function, const WireBytes &reply, int32_t ntStatus = 0)
 {
     sim::ScriptReply(kUsb, function, ntStatus, reply.data(), static_cast<uint32_t>(reply.size()),
@@ -149,8 +160,7 @@ std::vector<LineCase> LineCases()
          {L("rtq_can: ZEKO_Status  ERROR NODRIVER (0200h)")}},
         {"FailedRequest",
          [] {
-             sim::ScriptReply(kUsb, ZEKO_FN_RESET_CLIENT, static_cast<int32_t>(0xC0000022), nullptr,
-                              0, 0);
+             ScriptFailure(ZEKO_FN_RESET_CLIENT, 0xC0000022);
              ZEKO_ResetClient(kUsb, 3);
          },
          {Usb("ZEKO_ResetClient")},
@@ -271,6 +281,32 @@ std::vector<LineCase> LineCases()
           Usb("ZEKO_Read -Enter  client=7"), Usb("ZEKO_Read -Leave  OK, hClient=7, Queue Empty"),
           Usb("ZEKO_Read -Enter  client=7"),
           Usb("ZEKO_Read -Leave  ERROR, result=ILLCLIENT (1C00h)")}},
+        // System errors whose numbers hold bit 0x20 (122, 995, 32): bit 31
+        // makes them errors, whether the request failed or the status said so.
+        {"ReadFailedWithSystemErrors",
+         [] {
+             ScriptFailure(ZEKO_FN_READ, kStatusBufferTooSmall);
+             ZEKO_Read(kUsb, 7, &msg, nullptr, nullptr);
+             Script(ZEKO_FN_READ, WireBytes(28).u32(0, kStatusCancelled));
+             ZEKO_Read(kUsb, 7, &msg, nullptr, nullptr);
+         },
+         {Usb("ZEKO_Read"), Usb("ZEKO_Read")},
+         {Usb("ZEKO_Read -Enter  client=7"),
+          Usb("ZEKO_Read -Leave  ERROR, result=8000007Ah=" + SystemMessage(122)),
+          Usb("ZEKO_Read -Enter  client=7"),
+          Usb("ZEKO_Read -Leave  ERROR, result=800003E3h=" + SystemMessage(995))}},
+        {"ReadExFailedWithSystemErrors",
+         [] {
+             ScriptFailure(ZEKO_FN_READ_EX, kStatusSharingViolation);
+             ZEKO_ReadEx(kUsb, 7, block, 291, &count);
+             Script(ZEKO_FN_READ_EX, WireBytes(8).u32(0, kStatusCancelled));
+             ZEKO_ReadEx(kUsb, 7, block, 291, &count);
+         },
+         {Usb("ZEKO_ReadEx"), Usb("ZEKO_ReadEx")},
+         {Usb("ZEKO_ReadEx -Enter  client=7, bytesToRead=291"),
+          Usb("ZEKO_ReadEx -Leave  ERROR, result=80000020h=" + SystemMessage(32)),
+          Usb("ZEKO_ReadEx -Enter  client=7, bytesToRead=291"),
+          Usb("ZEKO_ReadEx -Leave  ERROR, result=800003E3h=" + SystemMessage(995))}},
         {"WriteEx",
          [] {
              Script(ZEKO_FN_WRITE_EX, WireBytes(8).u32(4, 291));
@@ -321,8 +357,7 @@ std::vector<LineCase> LineCases()
           Usb("ZEKO_GetDriverParam -Leave  OK")}},
         {"GetDriverParamFailedRequest",
          [] {
-             sim::ScriptReply(kUsb, ZEKO_FN_GET_DRIVER_PARAM, static_cast<int32_t>(0xC000000D),
-                              nullptr, 0, 0);
+             ScriptFailure(ZEKO_FN_GET_DRIVER_PARAM, 0xC000000D);
              ZEKO_GetDriverParam(kUsb, 122, buffer, 4);
          },
          {Usb("ZEKO_GetDriverParam")},
