@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DebugLogFiles.h"
 #include "LogFiles.h"
 #include "SimClient.h"
@@ -86,6 +87,9 @@ void ScriptFailure(uint32_t function, uint32_t ntStatus)
 {
     sim::ScriptReply(kUsb, function, static_cast<int32_t>(ntStatus), nullptr, 0, 0);
 }
+
+const char kMultiLineVersion[] = "Sim 1.2\r\nBuild 7\ntest\rbed\r\n\n";
+const char kMultiLineValue[] = "first\nsecond\r\n";
 
 void Script(uint32_t function, const WireBytes &reply, int32_t ntStatus = 0)
 {
@@ -334,6 +338,26 @@ std::vector<LineCase> LineCases()
          },
          {Usb("ZEKO_VersionInfo")},
          {Usb("ZEKO_VersionInfo -Enter"), Usb("ZEKO_VersionInfo -Leave  OK, version=Sim 1.2")}},
+        // Driver texts with line breaks: one log line each, while the caller
+        // gets them as the driver sent them.
+        {"VersionWithLineBreaks",
+         [] {
+             Script(ZEKO_FN_VERSION_INFO, WireBytes(264).text(4, kMultiLineVersion));
+             ZEKO_VersionInfo(kUsb, text, sizeof(text));
+             EXPECT_STREQ(text, kMultiLineVersion);
+         },
+         {Usb("ZEKO_VersionInfo")},
+         {Usb("ZEKO_VersionInfo -Enter"),
+          Usb("ZEKO_VersionInfo -Leave  OK, version=Sim 1.2 Build 7 test bed")}},
+        {"TextValueWithLineBreaks",
+         [] {
+             Script(ZEKO_FN_GET_NET_PARAM, WireBytes(268).text(8, kMultiLineValue));
+             ZEKO_GetNetParam(kUsb, 4, 3, buffer, 64);
+             EXPECT_STREQ(reinterpret_cast<const char *>(buffer), kMultiLineValue);
+         },
+         {Usb("ZEKO_GetNetParam")},
+         {Usb("ZEKO_GetNetParam -Enter  net=4, param=3, buffLen=64"),
+          Usb("ZEKO_GetNetParam -Leave  OK, value=\"first second\"")}},
         {"GetParameterValues",
          [] {
              Script(ZEKO_FN_GET_HW_PARAM, WireBytes(268).u32(4, 258));
@@ -451,6 +475,33 @@ TEST_F(DebugLogTest, EveryOperationWritesItsLinesAtEachLevel)
     // Off: nothing more.
     ZEKO_Status(kUsb, 1);
     EXPECT_EQ(NewLines(file), std::vector<std::string>{});
+}
+
+TEST_F(DebugLogTest, DriverTextsReachTheDebuggerOnOneLineToo)
+{
+    TempDirectory dir(L"debugger");
+    Script(ZEKO_FN_VERSION_INFO, WireBytes(264).text(4, kMultiLineVersion));
+    Script(ZEKO_FN_GET_NET_PARAM, WireBytes(268).text(8, kMultiLineValue));
+    // A process of its own, watched as its debugger.
+    DebuggedChildResult child = RunChildDebugged(SiblingProgram(L"core_driver_probe.exe"),
+                                                 L"driver-texts \"" + dir.path() + L"\"");
+    ASSERT_EQ(child.exitCode, 0u) << child.output;
+    EXPECT_EQ(OutputValues(child.output, "version"), std::vector<std::string>{"0"});
+    EXPECT_EQ(OutputValues(child.output, "netParam"), std::vector<std::string>{"0"});
+
+    const std::vector<std::string> expected = {
+        Usb("Device opened"),
+        Usb("ZEKO_VersionInfo -Enter"),
+        Usb("ZEKO_VersionInfo -Leave  OK, version=Sim 1.2 Build 7 test bed"),
+        Usb("ZEKO_GetNetParam -Enter  net=4, param=3, buffLen=64"),
+        Usb("ZEKO_GetNetParam -Leave  OK, value=\"first second\""),
+    };
+    auto tail = [&expected](const std::vector<std::string> &lines) {
+        size_t from = lines.size() > expected.size() ? lines.size() - expected.size() : 0;
+        return std::vector<std::string>(lines.begin() + from, lines.end());
+    };
+    EXPECT_EQ(tail(DebuggerLines(child.debugOutput)), expected);
+    EXPECT_EQ(tail(ReadLogLines(dir.File(L"Mirvane.log"))), expected);
 }
 
 TEST_F(DebugLogTest, LevelZeroEndsTheLogAndALevelStartsItAgain)
