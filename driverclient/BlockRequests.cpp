@@ -103,7 +103,7 @@ ResultCode ZEKO_ReadEx(DeviceType d, uint8_t client, void *block, uint32_t bytes
             DebugLogPrintf(d, "ZEKO_ReadEx -Leave  OK, client=%u, bytesRead=%u",
                            static_cast<unsigned>(client), copied);
     } else if (DebugLogLevel >= 2) {
-        if (result & ZEKO_ERROR_QRCVEMPTY)
+        if (IsQueueEmptyResult(result))
             DebugLogPrintf(d, "ZEKO_ReadEx -Leave  OK, client=%u, Queue Empty",
                            static_cast<unsigned>(client));
         else

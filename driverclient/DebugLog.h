@@ -49,6 +49,13 @@ void DebugLogPrintf(DeviceType d, const char *format, ...)
 void DebugLogResult(DeviceType d, const char *name, ResultCode r);
 // The generic "-Leave" line.
 void DebugLogLeave(DeviceType d, const char *name, ResultCode r);
+// The read operations' "Queue Empty" line is for the driver's status bit
+// 0x20; a system error (bit 31) whose number happens to hold that bit is an
+// error like any other.
+inline bool IsQueueEmptyResult(ResultCode r)
+{
+    return (r & ZEKO_ERROR_QRCVEMPTY) != 0 && (r & 0x80000000u) == 0;
+}
 // DebugLogLeave at levels 2 and 3.
 inline void DebugLogLeaveLine(DeviceType d, const char *name, ResultCode r)
 {

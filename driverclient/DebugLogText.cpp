@@ -1,6 +1,7 @@
 #include "driverclient/DebugLogText.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -63,6 +64,21 @@ bool FormatLogTime(const LogClock &clock, char (&text)[kLogTimeTextSize])
                   static_cast<unsigned>(clock.hour), static_cast<unsigned>(clock.minute),
                   static_cast<unsigned>(clock.second));
     return true;
+}
+
+void FoldLineBreaks(const char *text, char *out, size_t size)
+{
+    size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n'))
+        --length;
+    size_t used = 0;
+    for (size_t i = 0; i < length && used + 1 < size; ++i) {
+        const char c = text[i];
+        if (c == '\r' && text[i + 1] == '\n')
+            ++i;  // CR LF is one line break
+        out[used++] = (c == '\r' || c == '\n') ? ' ' : c;
+    }
+    out[used] = '\0';
 }
 
 std::wstring DebugLogFilePath(const std::wstring &directory)

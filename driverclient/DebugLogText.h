@@ -1,6 +1,7 @@
 // DebugLogText.h - the platform-free pieces of the driver client's debug
-// log: the time text of a line and the rules for its directory (where the
-// file lies, when two directories are the same, which are absolute).
+// log: the time text of a line, a driver's text made fit for one line, and
+// the rules for its directory (where the file lies, when two directories
+// are the same, which are absolute).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,11 @@ struct LogClock {
 // text empty, when a field is out of range.
 constexpr size_t kLogTimeTextSize = 20;  // 19 characters and the zero
 bool FormatLogTime(const LogClock &clock, char (&text)[kLogTimeTextSize]);
+
+// A text that a driver returned, for one log line: each line break inside
+// it (CR LF, LF or CR) becomes one blank, those at its end are dropped.
+// Cut to size - 1 characters and zero-terminated; size must be above 0.
+void FoldLineBreaks(const char *text, char *out, size_t size);
 
 // The file Mirvane.log in directory; no separator is added after an empty
 // directory, one that ends in a separator, or a bare drive ("C:").

@@ -6,6 +6,7 @@
 
 #include "driverclient/CutText.h"
 #include "driverclient/DebugLog.h"
+#include "driverclient/DebugLogText.h"
 
 namespace {
 
@@ -217,8 +218,12 @@ ResultCode ZEKO_VersionInfo(DeviceType d, char *text, uint16_t length)
         // A length of 0 leaves no room even for the terminator.
         if (length > 0)
             CopyCutText(text, length, reply.text, sizeof(reply.text));
-        if (DebugLogLevel >= 2)
-            DebugLogPrintf(d, "ZEKO_VersionInfo -Leave  OK, version=%s", length > 0 ? text : "");
+        if (DebugLogLevel >= 2) {
+            // The driver's text holds line feeds; the log line must stay one.
+            char version[sizeof(reply.text) + 1];
+            FoldLineBreaks(length > 0 ? text : "", version, sizeof(version));
+            DebugLogPrintf(d, "ZEKO_VersionInfo -Leave  OK, version=%s", version);
+        }
     } else {
         DebugLogLeaveLine(d, name, result);
     }

@@ -161,7 +161,7 @@ ResultCode ZEKO_Read(DeviceType d, uint8_t client, CanMessage *msg, uint8_t *rcv
                           reply.msg.id, static_cast<unsigned>(reply.msg.len),
                           DataBytesText(reply.msg).text);
             DebugLogLine(d, line);
-        } else if (result & ZEKO_ERROR_QRCVEMPTY) {
+        } else if (IsQueueEmptyResult(result)) {
             DebugLogPrintf(d, "ZEKO_Read -Leave  OK, hClient=%u, Queue Empty",
                            static_cast<unsigned>(client));
         } else {

@@ -9,6 +9,7 @@
 
 #include "driverclient/CutText.h"
 #include "driverclient/DebugLog.h"
+#include "driverclient/DebugLogText.h"
 #include "driverclient/DriverClient.h"
 
 namespace {
@@ -74,8 +75,10 @@ void CopyParamValue(DeviceType d, const char *name, ParamKind kind, const ParamR
         std::memcpy(&value, out, sizeof(value));
         std::snprintf(line, sizeof(line), "%s -Leave  OK, value=%u", name, value);
     } else if (textLine) {
-        std::snprintf(line, sizeof(line), "%s -Leave  OK, value=\"%s\"", name,
-                      reinterpret_cast<const char *>(out));
+        // A driver's text may hold line breaks; the log line must stay one.
+        char value[sizeof(reply.data) + 1];
+        FoldLineBreaks(reinterpret_cast<const char *>(out), value, sizeof(value));
+        std::snprintf(line, sizeof(line), "%s -Leave  OK, value=\"%s\"", name, value);
     } else {
         std::snprintf(line, sizeof(line), "%s -Leave  OK", name);
     }

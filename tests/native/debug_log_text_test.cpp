@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "driverclient/DebugLogText.h"
 
 namespace {
@@ -87,6 +89,43 @@ TEST(IsAbsoluteLogDirectory, DriveWithRootOrNetworkPath)
     EXPECT_FALSE(IsAbsoluteLogDirectory(L"C:logs"));
     EXPECT_FALSE(IsAbsoluteLogDirectory(L"\\logs"));
     EXPECT_FALSE(IsAbsoluteLogDirectory(L""));
+}
+
+struct FoldCase {
+    const char *name;
+    const char *text;
+    const char *folded;
+};
+
+const FoldCase kFoldCases[] = {
+    {"NoLineBreak", "Sim 1.2", "Sim 1.2"},
+    {"EachKindIsOneBlank", "a\r\nb\nc\rd", "a b c d"},
+    {"LineBreaksInARowEachCount", "a\n\r\n\rb", "a   b"},
+    {"LineBreaksAtTheEndAreDropped", "Version 1.2.0\nbed\r\n\n\r", "Version 1.2.0 bed"},
+    {"LeadingLineBreakIsInside", "\nx", " x"},
+    {"BlanksStay", " a \n b ", " a   b "},
+    {"OnlyLineBreaks", "\r\n\n", ""},
+    {"Empty", "", ""},
+};
+
+TEST(FoldLineBreaks, MakesOneLine)
+{
+    for (const FoldCase &c : kFoldCases) {
+        char out[32];
+        std::memset(out, 'x', sizeof(out));
+        FoldLineBreaks(c.text, out, sizeof(out));
+        EXPECT_STREQ(out, c.folded) << c.name;
+    }
+}
+
+TEST(FoldLineBreaks, CutsToTheBuffer)
+{
+    char out[5];
+    FoldLineBreaks("ab\r\ncdef", out, sizeof(out));
+    EXPECT_STREQ(out, "ab c");
+    char one[1] = {'x'};
+    FoldLineBreaks("abc", one, sizeof(one));
+    EXPECT_STREQ(one, "");
 }
 
 }  // namespace

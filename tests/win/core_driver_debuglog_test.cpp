@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DebugLogFiles.h"
 #include "LogFiles.h"
 #include "SimClient.h"
@@ -75,6 +76,20 @@ std::string SystemMessage(DWORD error)
         text.pop_back();
     return text;
 }
+
+// NT status codes whose system error numbers hold bit 0x20.
+constexpr uint32_t kStatusBufferTooSmall = 0xC0000023;    // 122
+constexpr uint32_t kStatusCancelled = 0xC0000120;         // 995
+constexpr uint32_t kStatusSharingViolation = 0xC0000043;  // 32
+
+// A request that the driver completes with an NT error status fails.
+void ScriptFailure(uint32_t function, uint32_t ntStatus)
+{
+    sim::ScriptReply(kUsb, function, static_cast<int32_t>(ntStatus), nullptr, 0, 0);
+}
+
+const char kMultiLineVersion[] = "Sim 1.2\r\nBuild 7\ntest\rbed\r\n\n";
+const char kMultiLineValue[] = "first\nsecond\r\n";
 
 void Script(uint32_t function, const WireBytes &reply, int32_t ntStatus = 0)
 {
@@ -149,8 +164,7 @@ std::vector<LineCase> LineCases()
          {L("rtq_can: ZEKO_Status  ERROR NODRIVER (0200h)")}},
         {"FailedRequest",
          [] {
-             sim::ScriptReply(kUsb, ZEKO_FN_RESET_CLIENT, static_cast<int32_t>(0xC0000022), nullptr,
-                              0, 0);
+             ScriptFailure(ZEKO_FN_RESET_CLIENT, 0xC0000022);
              ZEKO_ResetClient(kUsb, 3);
          },
          {Usb("ZEKO_ResetClient")},
@@ -271,6 +285,32 @@ std::vector<LineCase> LineCases()
           Usb("ZEKO_Read -Enter  client=7"), Usb("ZEKO_Read -Leave  OK, hClient=7, Queue Empty"),
           Usb("ZEKO_Read -Enter  client=7"),
           Usb("ZEKO_Read -Leave  ERROR, result=ILLCLIENT (1C00h)")}},
+        // System errors whose numbers hold bit 0x20 (122, 995, 32): bit 31
+        // makes them errors, whether the request failed or the status said so.
+        {"ReadFailedWithSystemErrors",
+         [] {
+             ScriptFailure(ZEKO_FN_READ, kStatusBufferTooSmall);
+             ZEKO_Read(kUsb, 7, &msg, nullptr, nullptr);
+             Script(ZEKO_FN_READ, WireBytes(28).u32(0, kStatusCancelled));
+             ZEKO_Read(kUsb, 7, &msg, nullptr, nullptr);
+         },
+         {Usb("ZEKO_Read"), Usb("ZEKO_Read")},
+         {Usb("ZEKO_Read -Enter  client=7"),
+          Usb("ZEKO_Read -Leave  ERROR, result=8000007Ah=" + SystemMessage(122)),
+          Usb("ZEKO_Read -Enter  client=7"),
+          Usb("ZEKO_Read -Leave  ERROR, result=800003E3h=" + SystemMessage(995))}},
+        {"ReadExFailedWithSystemErrors",
+         [] {
+             ScriptFailure(ZEKO_FN_READ_EX, kStatusSharingViolation);
+             ZEKO_ReadEx(kUsb, 7, block, 291, &count);
+             Script(ZEKO_FN_READ_EX, WireBytes(8).u32(0, kStatusCancelled));
+             ZEKO_ReadEx(kUsb, 7, block, 291, &count);
+         },
+         {Usb("ZEKO_ReadEx"), Usb("ZEKO_ReadEx")},
+         {Usb("ZEKO_ReadEx -Enter  client=7, bytesToRead=291"),
+          Usb("ZEKO_ReadEx -Leave  ERROR, result=80000020h=" + SystemMessage(32)),
+          Usb("ZEKO_ReadEx -Enter  client=7, bytesToRead=291"),
+          Usb("ZEKO_ReadEx -Leave  ERROR, result=800003E3h=" + SystemMessage(995))}},
         {"WriteEx",
          [] {
              Script(ZEKO_FN_WRITE_EX, WireBytes(8).u32(4, 291));
@@ -298,6 +338,26 @@ std::vector<LineCase> LineCases()
          },
          {Usb("ZEKO_VersionInfo")},
          {Usb("ZEKO_VersionInfo -Enter"), Usb("ZEKO_VersionInfo -Leave  OK, version=Sim 1.2")}},
+        // Driver texts with line breaks: one log line each, while the caller
+        // gets them as the driver sent them.
+        {"VersionWithLineBreaks",
+         [] {
+             Script(ZEKO_FN_VERSION_INFO, WireBytes(264).text(4, kMultiLineVersion));
+             ZEKO_VersionInfo(kUsb, text, sizeof(text));
+             EXPECT_STREQ(text, kMultiLineVersion);
+         },
+         {Usb("ZEKO_VersionInfo")},
+         {Usb("ZEKO_VersionInfo -Enter"),
+          Usb("ZEKO_VersionInfo -Leave  OK, version=Sim 1.2 Build 7 test bed")}},
+        {"TextValueWithLineBreaks",
+         [] {
+             Script(ZEKO_FN_GET_NET_PARAM, WireBytes(268).text(8, kMultiLineValue));
+             ZEKO_GetNetParam(kUsb, 4, 3, buffer, 64);
+             EXPECT_STREQ(reinterpret_cast<const char *>(buffer), kMultiLineValue);
+         },
+         {Usb("ZEKO_GetNetParam")},
+         {Usb("ZEKO_GetNetParam -Enter  net=4, param=3, buffLen=64"),
+          Usb("ZEKO_GetNetParam -Leave  OK, value=\"first second\"")}},
         {"GetParameterValues",
          [] {
              Script(ZEKO_FN_GET_HW_PARAM, WireBytes(268).u32(4, 258));
@@ -321,8 +381,7 @@ std::vector<LineCase> LineCases()
           Usb("ZEKO_GetDriverParam -Leave  OK")}},
         {"GetDriverParamFailedRequest",
          [] {
-             sim::ScriptReply(kUsb, ZEKO_FN_GET_DRIVER_PARAM, static_cast<int32_t>(0xC000000D),
-                              nullptr, 0, 0);
+             ScriptFailure(ZEKO_FN_GET_DRIVER_PARAM, 0xC000000D);
              ZEKO_GetDriverParam(kUsb, 122, buffer, 4);
          },
          {Usb("ZEKO_GetDriverParam")},
@@ -416,6 +475,33 @@ TEST_F(DebugLogTest, EveryOperationWritesItsLinesAtEachLevel)
     // Off: nothing more.
     ZEKO_Status(kUsb, 1);
     EXPECT_EQ(NewLines(file), std::vector<std::string>{});
+}
+
+TEST_F(DebugLogTest, DriverTextsReachTheDebuggerOnOneLineToo)
+{
+    TempDirectory dir(L"debugger");
+    Script(ZEKO_FN_VERSION_INFO, WireBytes(264).text(4, kMultiLineVersion));
+    Script(ZEKO_FN_GET_NET_PARAM, WireBytes(268).text(8, kMultiLineValue));
+    // A process of its own, watched as its debugger.
+    DebuggedChildResult child = RunChildDebugged(SiblingProgram(L"core_driver_probe.exe"),
+                                                 L"driver-texts \"" + dir.path() + L"\"");
+    ASSERT_EQ(child.exitCode, 0u) << child.output;
+    EXPECT_EQ(OutputValues(child.output, "version"), std::vector<std::string>{"0"});
+    EXPECT_EQ(OutputValues(child.output, "netParam"), std::vector<std::string>{"0"});
+
+    const std::vector<std::string> expected = {
+        Usb("Device opened"),
+        Usb("ZEKO_VersionInfo -Enter"),
+        Usb("ZEKO_VersionInfo -Leave  OK, version=Sim 1.2 Build 7 test bed"),
+        Usb("ZEKO_GetNetParam -Enter  net=4, param=3, buffLen=64"),
+        Usb("ZEKO_GetNetParam -Leave  OK, value=\"first second\""),
+    };
+    auto tail = [&expected](const std::vector<std::string> &lines) {
+        size_t from = lines.size() > expected.size() ? lines.size() - expected.size() : 0;
+        return std::vector<std::string>(lines.begin() + from, lines.end());
+    };
+    EXPECT_EQ(tail(DebuggerLines(child.debugOutput)), expected);
+    EXPECT_EQ(tail(ReadLogLines(dir.File(L"Mirvane.log"))), expected);
 }
 
 TEST_F(DebugLogTest, LevelZeroEndsTheLogAndALevelStartsItAgain)

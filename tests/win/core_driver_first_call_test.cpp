@@ -22,24 +22,6 @@ namespace {
 
 std::wstring Probe() { return SiblingProgram(L"core_driver_probe.exe"); }
 
-const char kDebuggerPrefix[] = "Mirvane - ";
-
-// The debugger copies of the log's lines, masked like the file's; other
-// texts as they came.
-std::vector<std::string> DebuggerLines(const std::vector<std::string> &output)
-{
-    std::vector<std::string> lines;
-    for (std::string text : output) {
-        if (text.compare(0, sizeof(kDebuggerPrefix) - 1, kDebuggerPrefix) != 0)
-            continue;  // not the driver client's
-        text.erase(0, sizeof(kDebuggerPrefix) - 1);
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        lines.push_back(MaskLine(text));
-    }
-    return lines;
-}
-
 class FirstCall : public SimTest {
 protected:
     MirvaneSettingsScope settings_;

@@ -16,6 +16,9 @@
 //                                        ZEKO_Status; then signals HELD and,
 //                                        its log file still open, waits for
 //                                        RELEASE
+//   core_driver_probe driver-texts DIR   level 2, the directory DIR, then
+//                                        ZEKO_VersionInfo and the text of
+//                                        net parameter 3 of net 4
 #include <windows.h>
 
 #include <cstdio>
@@ -40,6 +43,20 @@ struct LibraryRecord {
     uint32_t index = 0;
     char value[256] = {};
 };
+
+// Library parameters 149 and 150: the log's level, then its directory.
+void StartLog(DeviceType d, uint32_t level, const char *directory)
+{
+    LibraryRecord record;
+    record.type = 149;
+    std::memcpy(record.value, &level, sizeof(level));
+    Print("setLevel", ZEKO_SetParam(d, &record));
+    LibraryRecord path;
+    path.size = 268;
+    path.type = 150;
+    std::snprintf(path.value, sizeof(path.value), "%s", directory);
+    Print("setPath", ZEKO_SetParam(d, &path));
+}
 
 }  // namespace
 
@@ -93,16 +110,7 @@ int main(int argc, char **argv)
         UnlockApiMutex(wait);
         Print("wait", wait);
     } else if (command == "log-to" && argc >= 3) {
-        LibraryRecord record;
-        record.type = 149;
-        uint32_t level = 1;
-        std::memcpy(record.value, &level, sizeof(level));
-        Print("setLevel", ZEKO_SetParam(usb, &record));
-        LibraryRecord path;
-        path.size = 268;
-        path.type = 150;
-        std::snprintf(path.value, sizeof(path.value), "%s", argv[2]);
-        Print("setPath", ZEKO_SetParam(usb, &path));
+        StartLog(usb, 1, argv[2]);
         Print("status", ZEKO_Status(usb, 1));
         std::fflush(stdout);
         if (argc >= 5) {
@@ -111,6 +119,11 @@ int main(int argc, char **argv)
                 !WaitNamedEvent(std::wstring(release.begin(), release.end()), 30000))
                 return 3;
         }
+    } else if (command == "driver-texts" && argc >= 3) {
+        StartLog(usb, 2, argv[2]);
+        char text[300];
+        Print("version", ZEKO_VersionInfo(usb, text, sizeof(text)));
+        Print("netParam", ZEKO_GetNetParam(usb, 4, 3, text, 64));
     } else {
         return 2;
     }

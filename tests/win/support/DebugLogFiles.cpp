@@ -6,6 +6,7 @@
 namespace {
 
 const wchar_t kMirvaneKey[] = L"Software\\Holmvarde\\Mirvane";
+const char kDebuggerPrefix[] = "Mirvane - ";
 
 }  // namespace
 
@@ -102,4 +103,18 @@ void SetMirvaneString(HKEY root, const wchar_t *name, const std::wstring &value,
     RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE *>(value.c_str()),
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
+}
+
+std::vector<std::string> DebuggerLines(const std::vector<std::string> &output)
+{
+    std::vector<std::string> lines;
+    for (std::string text : output) {
+        if (text.compare(0, sizeof(kDebuggerPrefix) - 1, kDebuggerPrefix) != 0)
+            continue;  // not the driver client's
+        text.erase(0, sizeof(kDebuggerPrefix) - 1);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        lines.push_back(MaskLine(text));
+    }
+    return lines;
 }

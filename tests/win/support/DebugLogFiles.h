@@ -27,6 +27,11 @@ std::vector<std::string> ExpectedStartBanner(int level, unsigned long pid, const
 // The end banner, with the empty line that ends it.
 std::vector<std::string> ExpectedEndBanner();
 
+// The driver client's texts among a process's debugger output, "Mirvane - "
+// and the line feed that ends each taken off, masked like the file's lines;
+// other texts are left out.
+std::vector<std::string> DebuggerLines(const std::vector<std::string> &output);
+
 // The driver client's settings key under a root (HKEY_CURRENT_USER or
 // HKEY_LOCAL_MACHINE of the test prefix).
 void DeleteMirvaneSettings(HKEY root);
