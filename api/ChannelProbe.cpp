@@ -8,6 +8,7 @@
 #include "api/ChannelHandle.h"
 #include "api/HardwareQueries.h"
 #include "api/InstanceSlot.h"
+#include "api/QuillmoreNames.h"
 #include "driverclient/DriverClient.h"
 
 namespace {
@@ -43,12 +44,18 @@ bool CanChannel::ConnectHardwareNet(uint8_t *found)
     if (netHandle_ == 0)
         return FindOrRegisterNet(true);
 
-    char name[22] = {};
-    lastStatus_ = ZEKO_GetNetParam(deviceType_, netHandle_, 3, name, sizeof(name));
+    char text[22] = {};
+    lastStatus_ = ZEKO_GetNetParam(deviceType_, netHandle_, 3, text, sizeof(text));
     if (found)
         *found = 1;
     // An unreadable name is the empty text, which is never an own name.
-    return lastStatus_ == ZEKO_ERROR_OK && IsOwnNetName(AnsiToWide(name, AnsiCodePage::System));
+    const std::wstring name =
+        lastStatus_ == ZEKO_ERROR_OK ? AnsiToWide(text, AnsiCodePage::System) : std::wstring();
+    // Another application's net is its configuration, idle or not: the
+    // probe does not hold it, so its close leaves it in the driver.
+    if (!IsLibraryNetName(deviceType_, name))
+        netHandle_ = 0;
+    return IsOwnNetName(name);
 }
 
 bool CanChannel::ProbeOpen(ResultCode *status, uint8_t *hardware)
@@ -66,7 +73,8 @@ bool CanChannel::ProbeOpen(ResultCode *status, uint8_t *hardware)
     if (hardware)
         *hardware = hardwareHandle_;
     // Close removes the probe's client and asks the driver to remove the
-    // net it holds, which the driver keeps while other clients use it.
+    // net it holds (one it registered or one of this library's names),
+    // which the driver keeps while other clients use it.
     const ResultCode result = lastStatus_;
     Close();
     lastStatus_ = result;

@@ -175,8 +175,9 @@ ResultCode SetChannelIdentifying(ChannelHandle handle, bool on)
     } else {
         if (GetChannelCondition(handle) == kChannelUnavailable)
             return ZEKO_ERROR_ILLHW;
-        if (!SelectIdentifyDevice(state, ProbeHardware(ZEKO_USB, HandleIndex(handle), false)))
-            return ZEKO_ERROR_NOT_ALLOWED;
+        // A device without a product code is refused by the switch-on alone:
+        // switching off finds nothing to stop.
+        SelectIdentifyDevice(state, ProbeHardware(ZEKO_USB, HandleIndex(handle), false));
     }
 
     if (!SwitchIdentifying(state, on))

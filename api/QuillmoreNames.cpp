@@ -1,5 +1,6 @@
 #include "api/QuillmoreNames.h"
 
+#include "api/ChannelHandle.h"
 #include "api/WideFormat.h"
 
 namespace {
@@ -100,4 +101,13 @@ bool IsOwnNetNameOf(DeviceType deviceType, uint8_t index, const std::wstring &na
     default:
         return name == BuildNetName(deviceType, index);
     }
+}
+
+bool IsLibraryNetName(DeviceType deviceType, const std::wstring &name)
+{
+    for (uint32_t i = 1; i <= ChannelsPerType(deviceType); ++i) {
+        if (IsOwnNetNameOf(deviceType, static_cast<uint8_t>(i), name))
+            return true;
+    }
+    return false;
 }

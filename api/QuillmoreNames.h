@@ -35,6 +35,9 @@ std::wstring SecondChannelName(const std::wstring &bareName);
 // their numbered and their bare name ignoring case; every other channel
 // only its numbered name, exactly. The empty name never belongs.
 bool IsOwnNetNameOf(DeviceType deviceType, uint8_t index, const std::wstring &name);
+// Whether a net name belongs to any channel of the device type: a net of
+// any other name is another application's.
+bool IsLibraryNetName(DeviceType deviceType, const std::wstring &name);
 
 // Comparison of driver object names ignoring the case of ASCII letters.
 bool EqualsIgnoringCase(const std::wstring &a, const std::wstring &b);

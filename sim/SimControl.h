@@ -133,6 +133,8 @@ SIM_ASSERT(sizeof(SimScriptedReply) == 20 + SIM_SCRIPT_MAX, "SimScriptedReply la
 
 /* Record 146 answers an error, as a driver that does not know it. */
 #define SIM_PROBE_ORDER_UNKNOWN 0xFFFFFFFFu
+/* Hardware parameter 2 answers 0x4000, as a device that does not tell it. */
+#define SIM_PRODUCT_CODE_UNKNOWN 0xFFFFFFFFu
 
 /* What a hardware is and what it does; the values the library reads as
  * hardware parameters (numbers in the comments) and records. */
@@ -149,7 +151,7 @@ typedef struct SimHardwareProps {
     uint32_t listenOnly;             /* 49 */
     uint32_t deviceId;               /* 50 */
     uint32_t fiveVolts;              /* 79 */
-    uint32_t productCode;            /* 2 */
+    uint32_t productCode;            /* 2; SIM_PRODUCT_CODE_UNKNOWN refuses it */
     uint32_t identification[2];      /* 59, 60 */
     uint32_t fdCapable;              /* 127 */
     uint32_t interframeMax;          /* 147: largest interframe delay, 0 none */

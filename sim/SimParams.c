@@ -62,7 +62,9 @@ static ULONG GetHwParam(SimDriverModel *driver, ULONG handle, ULONG param, SimVa
         return SIM_ILLHW;
     p = &hw->state.props;
     switch (param) {
-    case 2:   return Number(value, p->productCode);
+    case 2:
+        return p->productCode == SIM_PRODUCT_CODE_UNKNOWN ? SIM_ILLPARAMTYPE
+                                                          : Number(value, p->productCode);
     case 3:   return Text(value, p->name);
     case 4:   return Number(value, p->ioPort);
     case 5:   return Number(value, p->interrupt);

@@ -88,4 +88,28 @@ TEST(QuillmoreNames, OwnNetNames)
             << "type " << c.type << " index " << int(c.index);
 }
 
+// Names of any channel of the type: what a probe may remove.
+struct LibraryNameCase {
+    DeviceType type;
+    const wchar_t *name;
+    bool library;
+};
+
+const LibraryNameCase kLibraryNameCases[] = {
+    {ZEKO_USB, L"Quillmore_USB_1", true},   // channel 16
+    {ZEKO_USB, L"quillmore_2usb", true},    // channel 2, case ignored
+    {ZEKO_ISA, L"Quillmore_ISA_9", true},   // channel 8, the last
+    {ZEKO_ISA, L"Quillmore_ISA_8", false},  // no ninth ISA channel
+    {ZEKO_DNG, L"Quillmore_Dongle", false}, // shared, but never registered by the library
+    {ZEKO_USB, L"Quillmore_PCI_16", false}, // another type's
+    {ZEKO_USB, L"Other net", false},
+    {ZEKO_USB, L"", false},
+};
+
+TEST(QuillmoreNames, LibraryNetNames)
+{
+    for (const LibraryNameCase &c : kLibraryNameCases)
+        EXPECT_EQ(IsLibraryNetName(c.type, c.name), c.library) << "type " << c.type;
+}
+
 }  // namespace

@@ -183,6 +183,27 @@ TEST_F(IdentificationTest, SwitchingOffAChannelThatIsNotIdentified)
     EXPECT_EQ(Identifying(ZEKO_USBBUS1), 0u);
 }
 
+// The device of a channel that no process initialised, whose product code is
+// 0 or cannot be read: there is nothing to switch off, and nothing to switch on.
+TEST_F(IdentificationTest, ADeviceWithoutProductCodeOfAFreeChannel)
+{
+    struct Case {
+        const char *device;
+        uint32_t productCode;
+    };
+    const Case cases[] = {
+        {"product code 0", 0},
+        {"product code unreadable", SIM_PRODUCT_CODE_UNKNOWN},
+    };
+    for (const Case &c : cases) {
+        sim::SetHardware(ZEKO_USB, 1, Device(c.productCode));
+        EXPECT_EQ(Identify(ZEKO_USBBUS1, false), 0u) << c.device;
+        EXPECT_EQ(Identify(ZEKO_USBBUS1, true), ZEKO_ERROR_NOT_ALLOWED) << c.device;
+        EXPECT_EQ(Hw(1).identifyWrites, 0u) << c.device;
+    }
+    EXPECT_EQ(Identifying(ZEKO_USBBUS1), 0u);
+}
+
 TEST_F(IdentificationTest, UninitialisingTheChannelSwitchesItOff)
 {
     sim::SetHardware(ZEKO_USB, 1, Device(0x202));

@@ -267,6 +267,57 @@ TEST_F(FreeChannelValues, TemporaryChannelReadsTheHardwareItFound)
     EXPECT_EQ(sim::NetState(ZEKO_USB, 1).clients, 1u);
 }
 
+// An idle net on the hardware of USB channel 1, no client connected to it:
+// every probe of the channel leaves another application's net where it is
+// and removes one of this library's names, as before.
+TEST_F(FreeChannelValues, ProbesLeaveAnotherApplicationsIdleNet)
+{
+    struct Path {
+        const char *what;
+        TARNI_STATUS (*call)();
+        TARNI_STATUS foreignNet;  // the answer with another application's net
+    };
+    const Path paths[] = {
+        {"condition",
+         [] {
+             const params::Number n = params::Get(ZEKO_USBBUS1, ZEKO_CHANNEL_CONDITION);
+             return n.result == 0 ? static_cast<TARNI_STATUS>(n.value) : 0xFFFFFFFFu;
+         },
+         ZEKO_CHANNEL_OCCUPIED},
+        {"probe read",
+         [] { return params::Get(ZEKO_USBBUS1, ZEKO_HARDWARE_NAME).result; }, ZEKO_ERROR_ILLNET},
+        {"temporary channel read",
+         [] { return params::Get(ZEKO_USBBUS1, ZEKO_BITRATE_INFO).result; }, 0},
+        {"features probe",
+         [] { return params::Get(ZEKO_USBBUS1, ZEKO_CHANNEL_FEATURES).result; }, 0},
+        {"CAN_InitializeFD",
+         [] {
+             return CAN_InitializeFD(ZEKO_USBBUS1,
+                                     "f_clock=80000000,nom_brp=10,nom_tseg1=12,nom_tseg2=3,"
+                                     "nom_sjw=1,data_brp=4,data_tseg1=7,data_tseg2=2,data_sjw=1");
+         },
+         ZEKO_ERROR_HWINUSE},
+    };
+    RawDriver other(ZEKO_USB);
+    for (const Path &p : paths) {
+        // Another application's name stays, with nothing of the probe on it.
+        ASSERT_EQ(other.RegisterNet(1, "Other net", 1, 0x0014), 0u) << p.what;
+        EXPECT_EQ(p.call(), p.foreignNet) << p.what;
+        const SimNetState kept = sim::NetState(ZEKO_USB, 1);
+        EXPECT_EQ(kept.used, 1u) << p.what;
+        EXPECT_STREQ(kept.name, "Other net") << p.what;
+        EXPECT_EQ(kept.clients, 0u) << p.what;
+        ASSERT_EQ(other.RemoveNet(1), 0u) << p.what;
+
+        // The net name of another of this library's channels goes.
+        ASSERT_EQ(other.RegisterNet(1, "Quillmore_USB_15", 1, 0x0014), 0u) << p.what;
+        p.call();
+        EXPECT_EQ(sim::NetState(ZEKO_USB, 1).used, 0u) << p.what;
+        CAN_Uninitialize(ZEKO_NONEBUS);
+        ASSERT_EQ(sim::HardwareState(ZEKO_USB, 1).net, 0u) << p.what;
+    }
+}
+
 TEST_F(FreeChannelValues, PresetsAreReadAndConsumedByTheNextInitialisation)
 {
     struct Case {

@@ -121,6 +121,10 @@ TEST_F(SimParamsTest, HardwareParametersReadWhatTheHardwareIs)
     EXPECT_EQ(0x4000u, Get(ZEKO_FN_GET_HW_PARAM, 1, 128, &value)) << "IP address: LAN only";
     EXPECT_EQ(0x4000u, Get(ZEKO_FN_GET_HW_PARAM, 1, 999, &value));
     EXPECT_EQ(0x1400u, Get(ZEKO_FN_GET_HW_PARAM, 2, 3, &value));
+    SimHardwareProps untold = sim::Hardware("No product code");
+    untold.productCode = SIM_PRODUCT_CODE_UNKNOWN;
+    sim::SetHardware(kUsb, 2, untold);
+    EXPECT_EQ(0x4000u, Get(ZEKO_FN_GET_HW_PARAM, 2, 2, &value)) << "a product code not told";
 
     RawDriver lan(kLan);
     ASSERT_TRUE(lan.open());
