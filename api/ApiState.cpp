@@ -3,8 +3,8 @@
 #include <exception>
 #include <new>
 
-#include "api/CanChannel.h"
-#include "api/ChannelHandle.h"
+#include "channel/CanChannel.h"
+#include "base/ChannelHandle.h"
 #include "api/ChannelInitialization.h"
 
 ApiState g_api;

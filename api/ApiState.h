@@ -14,10 +14,10 @@
 #include <string>
 
 #include "api/Identification.h"
-#include "api/InstanceSlot.h"
-#include "api/Types.h"
-#include "api/UsageMask.h"
-#include "api/WideFormat.h"
+#include "registry/InstanceSlot.h"
+#include "base/Types.h"
+#include "base/UsageMask.h"
+#include "base/WideFormat.h"
 #include "logtrace/LogFile.h"
 
 class CanChannel;

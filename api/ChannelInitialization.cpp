@@ -4,19 +4,19 @@
 
 #include <string>
 
-#include "api/AnsiText.h"
+#include "base/AnsiText.h"
 #include "api/ApiState.h"
-#include "api/CanChannel.h"
-#include "api/CanChannelSearch.h"
-#include "api/ChannelHandle.h"
-#include "api/ChannelProbe.h"
+#include "channel/CanChannel.h"
+#include "channel/CanChannelSearch.h"
+#include "base/ChannelHandle.h"
+#include "channel/ChannelProbe.h"
 #include "api/ErrorText.h"
-#include "api/FdBitTiming.h"
-#include "api/HardwareQueries.h"
+#include "channel/FdBitTiming.h"
+#include "channel/HardwareQueries.h"
 #include "api/Identification.h"
-#include "api/InstanceSlot.h"
-#include "api/QuillmoreNames.h"
-#include "api/Utilities.h"
+#include "registry/InstanceSlot.h"
+#include "channel/QuillmoreNames.h"
+#include "driverclient/Utilities.h"
 #include "driverclient/DriverClient.h"
 
 namespace {

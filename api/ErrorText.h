@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/Types.h"
+#include "base/Types.h"
 
 // Loads string `id` of `language` from the string tables of `module`,
 // walking the block itself. True when it exists and is not empty; `text`

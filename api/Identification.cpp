@@ -1,10 +1,10 @@
 #include "api/Identification.h"
 
 #include "api/ApiState.h"
-#include "api/CanChannel.h"
-#include "api/ChannelHandle.h"
-#include "api/ChannelProbe.h"
-#include "api/InstanceSlot.h"
+#include "channel/CanChannel.h"
+#include "base/ChannelHandle.h"
+#include "channel/ChannelProbe.h"
+#include "registry/InstanceSlot.h"
 #include "driverclient/DriverClient.h"
 
 namespace {

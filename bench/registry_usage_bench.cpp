@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "api/ApiState.h"
-#include "api/InstanceSlot.h"
+#include "registry/InstanceSlot.h"
 
 #include "bench/BenchTiming.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/WideFormat.h"
+#include "base/WideFormat.h"
 #include "logtrace/TraceFormat.h"
 
 std::wstring MessageFDToText(const CanMessageFD *message)

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "api/DriverRecordConversion.h"
-#include "api/Tarnivella.h"
-#include "api/WideFormat.h"
+#include "driverclient/DriverRecordConversion.h"
+#include "base/Tarnivella.h"
+#include "base/WideFormat.h"
 
 namespace {
 

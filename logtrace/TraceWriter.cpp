@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "api/ApiState.h"
-#include "api/ChannelHandle.h"
-#include "api/DriverRecordConversion.h"
-#include "api/Utilities.h"
-#include "api/WideFormat.h"
+#include "base/ChannelHandle.h"
+#include "driverclient/DriverRecordConversion.h"
+#include "driverclient/Utilities.h"
+#include "base/WideFormat.h"
 #include "logtrace/ChannelHandleName.h"
-#include "logtrace/OneByteText.h"
+#include "base/OneByteText.h"
 
 static_assert(offsetof(CanMessage, DATA) + sizeof(CanMessage::DATA) == 14,
               "the packed message is the first 14 bytes of a CanMessage");

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "api/Types.h"
-#include "driverclient/UniqueHandle.h"
+#include "base/Types.h"
+#include "base/UniqueHandle.h"
 #include "driverclient/ZekoWire.h"
 #include "logtrace/TraceFormat.h"
 #include "logtrace/TraceQueue.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "api/BitRateComparison.h"
+#include "channel/BitRateComparison.h"
 #include "tests/golden/FdTestData.h"
 
 namespace {

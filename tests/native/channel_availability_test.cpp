@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "api/ChannelAvailability.h"
+#include "registry/ChannelAvailability.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "api/ChannelHandle.h"
+#include "base/ChannelHandle.h"
 
 namespace {
 

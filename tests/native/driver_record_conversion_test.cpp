@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "api/DriverRecordConversion.h"
+#include "driverclient/DriverRecordConversion.h"
 #include "tests/golden/FdTestData.h"
 
 namespace {

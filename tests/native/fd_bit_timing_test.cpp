@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "api/FdBitTiming.h"
-#include "api/TextToNumber.h"
+#include "channel/FdBitTiming.h"
+#include "base/TextToNumber.h"
 
 namespace {
 

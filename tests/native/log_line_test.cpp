@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "logtrace/LogLine.h"
-#include "logtrace/OneByteText.h"
+#include "base/OneByteText.h"
 
 namespace {
 

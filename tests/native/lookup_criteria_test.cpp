@@ -2,8 +2,8 @@
 // address rule.
 #include <gtest/gtest.h>
 
-#include "api/LookupCriteria.h"
-#include "api/TextToNumber.h"
+#include "channel/LookupCriteria.h"
+#include "base/TextToNumber.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "api/ParameterCopy.h"
+#include "api/parameters/ParameterCopy.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "api/ParameterTable.h"
-#include "api/ParameterText.h"
+#include "api/parameters/ParameterTable.h"
+#include "api/parameters/ParameterText.h"
 
 namespace {
 

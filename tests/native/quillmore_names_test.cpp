@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "api/QuillmoreNames.h"
+#include "channel/QuillmoreNames.h"
 
 namespace {
 

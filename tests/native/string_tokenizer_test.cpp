@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "api/StringTokenizer.h"
+#include "base/StringTokenizer.h"
 
 namespace {
 

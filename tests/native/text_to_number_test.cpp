@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "api/TextToNumber.h"
+#include "base/TextToNumber.h"
 
 namespace {
 

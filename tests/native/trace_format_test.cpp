@@ -6,8 +6,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "api/WideFormat.h"
-#include "logtrace/OneByteText.h"
+#include "base/WideFormat.h"
+#include "base/OneByteText.h"
 #include "logtrace/RecordRing.h"
 #include "logtrace/TraceFormat.h"
 #include "tests/golden/TraceGoldenRecords.h"

@@ -3,7 +3,7 @@
 // that refuse the channel to a process of the same session.
 #include "ChannelFixture.h"
 #include "ChildProcess.h"
-#include "api/ProcessIdentity.h"
+#include "registry/ProcessIdentity.h"
 
 namespace {
 

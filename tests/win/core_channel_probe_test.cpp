@@ -2,7 +2,7 @@
 // conditions, the probe itself and the features of a channel's hardware.
 // A probe leaves nothing behind in the driver but what others still use.
 #include "ChannelFixture.h"
-#include "api/ChannelProbe.h"
+#include "channel/ChannelProbe.h"
 #include "driverclient/DriverClient.h"
 
 namespace {

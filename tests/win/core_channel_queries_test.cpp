@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "ChannelFixture.h"
-#include "api/HardwareQueries.h"
+#include "channel/HardwareQueries.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ChannelFixture.h"
-#include "api/CanChannelSearch.h"
+#include "channel/CanChannelSearch.h"
 #include "driverclient/DriverClient.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "DebugLogFiles.h"
 #include "SimClient.h"
 #include "TempDirectory.h"
-#include "api/Tarnivella.h"
+#include "base/Tarnivella.h"
 
 namespace {
 

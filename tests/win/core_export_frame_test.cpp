@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "api/ApiState.h"
-#include "api/CriticalSectionEx.h"
+#include "base/CriticalSectionEx.h"
 #include "api/ExportFrame.h"
 
 namespace {

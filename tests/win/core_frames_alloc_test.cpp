@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "api/ApiState.h"
-#include "api/CanChannel.h"
+#include "channel/CanChannel.h"
 #include "api/ChannelInitialization.h"
-#include "api/DriverRecordConversion.h"
+#include "driverclient/DriverRecordConversion.h"
 #include "driverclient/DriverClient.h"
 #include "logtrace/MessageText.h"
 #include "support/CountedAllocations.h"

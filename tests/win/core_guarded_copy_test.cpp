@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "BadMemory.h"
-#include "api/GuardedCopy.h"
+#include "base/GuardedCopy.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "RegistryBlocks.h"
 #include "RegistryHelpers.h"
 #include "SimClient.h"
-#include "api/InstanceSlot.h"
+#include "registry/InstanceSlot.h"
 #include "driverclient/DriverClient.h"
 
 namespace {

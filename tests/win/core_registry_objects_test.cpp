@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "api/ApiState.h"
-#include "api/GlobalObjects.h"
-#include "api/InstanceSlot.h"
+#include "registry/GlobalObjects.h"
+#include "registry/InstanceSlot.h"
 #include "RegistryBlocks.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "api/ApiState.h"
-#include "api/InstanceSlot.h"
+#include "registry/InstanceSlot.h"
 #include "RegistryBlocks.h"
 #include "RegistryHelpers.h"
 #include "SimClient.h"

@@ -11,10 +11,10 @@
 
 #include "SimClient.h"
 #include "TempDirectory.h"
-#include "api/Utilities.h"
-#include "api/WideFormat.h"
+#include "driverclient/Utilities.h"
+#include "base/WideFormat.h"
 #include "driverclient/DeviceAccess.h"
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "RegistryHelpers.h"
 #include "TempDirectory.h"
 #include "api/ApiState.h"
-#include "api/GlobalObjects.h"
-#include "api/InstanceSlot.h"
+#include "registry/GlobalObjects.h"
+#include "registry/InstanceSlot.h"
 
 namespace {
 

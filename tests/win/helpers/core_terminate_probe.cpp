@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "api/AnsiText.h"
+#include "base/AnsiText.h"
 #include "api/ApiState.h"
 
 int main(int argc, char **argv)

@@ -16,7 +16,7 @@
 #include "HelperArguments.h"
 #include "RegistryBlocks.h"
 #include "RegistryHelpers.h"
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 namespace {
 

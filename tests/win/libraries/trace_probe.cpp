@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "api/ApiState.h"
-#include "api/CanChannel.h"
+#include "channel/CanChannel.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "SimModelControl.h"
-#include "api/CanChannel.h"
-#include "api/FdBitTiming.h"
+#include "channel/CanChannel.h"
+#include "channel/FdBitTiming.h"
 #include "tests/golden/FdTestData.h"
 
 constexpr uint16_t k500k = 0x001C;

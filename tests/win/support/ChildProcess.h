@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 // The standard handles that a started program gets.
 struct StandardHandles {

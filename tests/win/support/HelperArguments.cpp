@@ -4,7 +4,7 @@
 
 #include <shellapi.h>
 
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 std::vector<HelperArgument> ReadHelperArguments()
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 namespace registry {
 

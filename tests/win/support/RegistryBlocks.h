@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HelperArguments.h"
-#include "api/ChannelUsageRecord.h"
+#include "registry/ChannelUsageRecord.h"
 
 namespace registry {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 #include "tests/golden/TraceLines.h"
 
 
