@@ -372,7 +372,7 @@ TEST_F(LogTest, NullNumberBufferEndsInTheExceptionLine)
 
 // The formats are looked up for each line with language 0: the table of
 // the process's user-interface language (the test runs once more in
-// German, tests/win/CMakeLists.txt).
+// German, tests/CMakeLists.txt).
 TEST_F(LogTest, LinesInTheProcessLanguage)
 {
     struct Case {

@@ -262,7 +262,7 @@ TEST(ErrorText, LanguagesOfThePlatform)
 }
 
 // Language 0 picks the table of the process's user-interface language;
-// the test runs once more in German (tests/win/CMakeLists.txt).
+// the test runs once more in German (tests/CMakeLists.txt).
 TEST(ErrorText, LanguageZeroInTheProcessLanguage)
 {
     const LANGID language = logtest::ProcessTableLanguage();
