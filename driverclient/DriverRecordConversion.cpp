@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "logtrace/TraceFormat.h"
-
 namespace {
 
 constexpr uint8_t kClassicDataMax = 8;
@@ -30,6 +28,15 @@ uint32_t DataLength(uint16_t kind, uint8_t dlc)
 }
 
 }  // namespace
+
+uint32_t FdDataLength(uint8_t dlc)
+{
+    if (dlc <= 8)
+        return dlc;
+    if (dlc <= 12)
+        return 4u * ((dlc & 7u) + 2u);
+    return 4u * (3u * (dlc & 3u) + (dlc & 7u));
+}
 
 bool IsFrameRecord(const DriverRecord &record)
 {

@@ -8,6 +8,10 @@
 #include "base/Types.h"
 #include "driverclient/ZekoWire.h"
 
+// Data bytes that a CAN FD DLC stands for; a DLC above 15 maps by its three
+// low bits, never beyond 64.
+uint32_t FdDataLength(uint8_t dlc);
+
 // Kinds 0x1002, 0x1003 and 0x1004. Only frame records carry flags in the
 // word at 22; status and error records carry their payload there.
 bool IsFrameRecord(const DriverRecord &record);

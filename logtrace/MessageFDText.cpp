@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/WideFormat.h"
-#include "logtrace/TraceFormat.h"
+#include "driverclient/DriverRecordConversion.h"
 
 std::wstring MessageFDToText(const CanMessageFD *message)
 {

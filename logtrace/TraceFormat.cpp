@@ -155,15 +155,6 @@ std::wstring MsgTypeText(const TraceRecord &record)
     return L"Rx";
 }
 
-uint32_t FdDataLength(uint8_t dlc)
-{
-    if (dlc <= 8)
-        return dlc;
-    if (dlc <= 12)
-        return 4u * ((dlc & 7u) + 2u);
-    return 4u * (3u * (dlc & 3u) + (dlc & 7u));
-}
-
 std::wstring FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint32_t &lineCounter)
 {
     uint64_t time = TraceRecordTime(record);

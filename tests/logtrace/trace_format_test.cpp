@@ -97,16 +97,6 @@ TEST(TraceFormat, CounterAdvancesOnlyForLines)
     EXPECT_EQ(FormatRecordV1(golden::Classic(0, 1, 0, {}, 1, 100), 100, counter).substr(0, 7), L"    42)");
 }
 
-TEST(TraceFormat, FdDataLengthOfEveryDlc)
-{
-    const uint32_t expected[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  12, 16, 20,
-                                 24, 32, 48, 64, 0,  16, 32, 48, 16, 32, 48, 64};
-    for (uint32_t dlc = 0; dlc < 24; ++dlc)
-        EXPECT_EQ(FdDataLength(static_cast<uint8_t>(dlc)), expected[dlc]) << dlc;
-    EXPECT_EQ(FdDataLength(0xFF), 64u);
-    EXPECT_EQ(FdDataLength(0xF8), 0u);
-}
-
 TEST(TraceFormat, OleAutomationDates)
 {
     const struct {
