@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "api/ErrorText.h"
+#include "base/StringTable.h"
 #include "base/UniqueHandle.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "channel/CanChannelSearch.h"
 #include "base/ChannelHandle.h"
 #include "channel/ChannelProbe.h"
-#include "api/ErrorText.h"
+#include "base/StringTable.h"
 #include "channel/FdBitTiming.h"
 #include "channel/HardwareQueries.h"
 #include "api/Identification.h"

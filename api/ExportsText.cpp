@@ -5,6 +5,7 @@
 #include "base/AnsiText.h"
 #include "channel/ChannelLookup.h"
 #include "api/ErrorText.h"
+#include "base/StringTable.h"
 #include "api/ExportFrame.h"
 #include "driverclient/Utilities.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "api/ErrorText.h"
+#include "base/StringTable.h"
 
 namespace {
 
