@@ -128,6 +128,7 @@ void ApiState::Detach(bool processEnding)
     while (!channels.empty()) {
         std::unique_ptr<CanChannel> channel = std::move(channels.front());
         channels.pop_front();
+        channel->trace().SetDetachKind(detachKind);
         channel.reset();
     }
 

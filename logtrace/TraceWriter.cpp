@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "api/ApiState.h"
 #include "base/ChannelHandle.h"
 #include "driverclient/DriverRecordConversion.h"
 #include "driverclient/Utilities.h"
 #include "base/WideFormat.h"
 #include "logtrace/ChannelHandleName.h"
+#include "logtrace/LogFile.h"
 #include "base/OneByteText.h"
 
 static_assert(offsetof(CanMessage, DATA) + sizeof(CanMessage::DATA) == 14,
@@ -304,7 +304,7 @@ void TraceWriter::StopThread()
 {
     if (!worker_)
         return;
-    switch (g_api.detachKind) {
+    switch (detachKind_) {
     case DetachKind::None:
         stopRequested_ = 1;
         WaitForSingleObject(finishedEvent_.get(), INFINITE);
