@@ -115,7 +115,7 @@ bool SwitchIdentifying(IdentifyState &state, bool on)
 // This process and its record identify nothing.
 void ClearIdentifyingChannel()
 {
-    UpdateOwnRecord([](ChannelUsageRecord &record) {
+    UpdateOwnRecord(g_api.instanceSlot.get(), [](ChannelUsageRecord &record) {
         g_api.identifiedChannel = 0;
         record.identifiedChannel = 0;
         return true;
@@ -186,7 +186,7 @@ ResultCode SetChannelIdentifying(ChannelHandle handle, bool on)
         ClearIdentifyingChannel();
         return ZEKO_ERROR_OK;
     }
-    UpdateOwnRecord([&](ChannelUsageRecord &record) {
+    UpdateOwnRecord(g_api.instanceSlot.get(), [&](ChannelUsageRecord &record) {
         if (record.identifiedChannel != 0)
             return false;
         g_api.identifiedChannel = handle;

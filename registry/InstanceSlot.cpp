@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "api/ApiState.h"
 #include "registry/GlobalObjects.h"
 #include "base/GuardedCopy.h"
 
@@ -18,21 +17,16 @@ std::wstring BlockName(int32_t instanceNumber)
     return kObjectPrefix + std::to_wstring(instanceNumber);
 }
 
-InstanceSlot *OwnSlot()
-{
-    return g_api.instanceSlot.get();
-}
-
 uint8_t TypeFlagBit(DeviceType deviceType)
 {
     // Device type 8 is bit 7; anything beyond falls off the byte.
     return deviceType >= 1 && deviceType <= 8 ? static_cast<uint8_t>(1u << (deviceType - 1)) : 0;
 }
 
-bool ChangeTypeFlag(DeviceType deviceType, bool set)
+bool ChangeTypeFlag(InstanceSlot *own, DeviceType deviceType, bool set)
 {
     const uint8_t bit = TypeFlagBit(deviceType);
-    return UpdateOwnRecord([&](ChannelUsageRecord &record) {
+    return UpdateOwnRecord(own, [&](ChannelUsageRecord &record) {
         record.typeFlags =
             static_cast<uint8_t>(set ? record.typeFlags | bit : record.typeFlags & ~bit);
         return true;
@@ -123,24 +117,22 @@ bool CopyRecordBack(InstanceSlot &slot, const ChannelUsageRecord &record)
     return GuardedWrite(slot.view.get(), &record, sizeof(record));
 }
 
-bool CopyOwnRecordOut(ChannelUsageRecord &record)
+bool CopyOwnRecordOut(const InstanceSlot *own, ChannelUsageRecord &record)
 {
-    InstanceSlot *slot = OwnSlot();
-    return slot && CopyRecordOut(*slot, record);
+    return own && CopyRecordOut(*own, record);
 }
 
-bool CopyOwnRecordBack(const ChannelUsageRecord &record)
+bool CopyOwnRecordBack(InstanceSlot *own, const ChannelUsageRecord &record)
 {
-    InstanceSlot *slot = OwnSlot();
-    return slot && CopyRecordBack(*slot, record);
+    return own && CopyRecordBack(*own, record);
 }
 
-bool SetTypeFlag(DeviceType deviceType)
+bool SetTypeFlag(InstanceSlot *own, DeviceType deviceType)
 {
-    return ChangeTypeFlag(deviceType, true);
+    return ChangeTypeFlag(own, deviceType, true);
 }
 
-bool ClearTypeFlag(DeviceType deviceType)
+bool ClearTypeFlag(InstanceSlot *own, DeviceType deviceType)
 {
-    return ChangeTypeFlag(deviceType, false);
+    return ChangeTypeFlag(own, deviceType, false);
 }

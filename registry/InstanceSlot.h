@@ -53,28 +53,29 @@ extern FatalAppExitStep g_fatalAppExit;
 // not mapped or the copy failed.
 bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record);
 bool CopyRecordBack(InstanceSlot &slot, const ChannelUsageRecord &record);
-// The same for this instance's own record. A change is copy out, change,
-// copy back: only this process writes its block, and only under the API
-// lock or at detach, so nothing comes between the two.
-bool CopyOwnRecordOut(ChannelUsageRecord &record);
-bool CopyOwnRecordBack(const ChannelUsageRecord &record);
+// The same for this instance's own record, in the slot that the caller
+// owns: null while the process has none, which fails every copy. A change
+// is copy out, change, copy back: only this process writes its block, and
+// only under the API lock or at detach, so nothing comes between the two.
+bool CopyOwnRecordOut(const InstanceSlot *own, ChannelUsageRecord &record);
+bool CopyOwnRecordBack(InstanceSlot *own, const ChannelUsageRecord &record);
 // That change: change(record) says whether the record is to be written
 // back. False when the record could not be copied out, the change declined
 // or the copy back failed.
 template <class Change>
-bool UpdateOwnRecord(Change &&change)
+bool UpdateOwnRecord(InstanceSlot *own, Change &&change)
 {
     ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(record) || !change(record))
+    if (!CopyOwnRecordOut(own, record) || !change(record))
         return false;
-    return CopyOwnRecordBack(record);
+    return CopyOwnRecordBack(own, record);
 }
 
 // Marks (sets) or clears bit deviceType - 1 of this instance's type flags:
 // the device types whose driver parameter 96 it changed. False when the
 // own record is not mapped.
-bool SetTypeFlag(DeviceType deviceType);
-bool ClearTypeFlag(DeviceType deviceType);
+bool SetTypeFlag(InstanceSlot *own, DeviceType deviceType);
+bool ClearTypeFlag(InstanceSlot *own, DeviceType deviceType);
 
 // The union of all live instances' records, this one included, and the
 // drivers' client tags.
@@ -85,9 +86,10 @@ ChannelUsageRecord CollectInstanceUsage();
 ResultCode TestChannelUsage(DeviceType deviceType, uint8_t index, ResultCode inUse);
 // Adds the client tags of every driver that has channels to `record`.
 void MergeDriverSlots(ChannelUsageRecord &record);
-// The union of the records of every live instance but this one, without
-// the drivers' tags: what other processes have marked at this moment.
-ChannelUsageRecord CollectOtherInstanceRecords();
+// The union of the records of every live instance but the one of `own`
+// (null: none), without the drivers' tags: what other processes have marked
+// at this moment.
+ChannelUsageRecord CollectOtherInstanceRecords(const InstanceSlot *own);
 // The client tag of a driver client for ZEKO_GetParam and ZEKO_SetParam:
 // the index of the channel that the client serves, 0 for none.
 ZekoClientTagRecord ClientTagRecord(uint32_t client, uint32_t channelIndex);

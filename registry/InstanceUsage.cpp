@@ -3,7 +3,6 @@
 // Nothing is cached: every caller sees the machine as it is now.
 #include "registry/InstanceSlot.h"
 
-#include "api/ApiState.h"
 #include "driverclient/DriverClient.h"
 
 namespace {
@@ -73,10 +72,9 @@ ChannelUsageRecord CollectInstanceUsage()
     return merged;
 }
 
-ChannelUsageRecord CollectOtherInstanceRecords()
+ChannelUsageRecord CollectOtherInstanceRecords(const InstanceSlot *own)
 {
     ChannelUsageRecord merged;
-    const InstanceSlot *own = g_api.instanceSlot.get();
     AddLiveInstanceRecords(merged, own ? own->instanceNumber : 0);
     return merged;
 }

@@ -42,10 +42,10 @@ bool WriteOwnRecord(const std::vector<HelperArgument> &arguments)
 {
     ChannelUsageRecord record;
     bool changed = false;
-    bool copied = CopyOwnRecordOut(record);
+    bool copied = CopyOwnRecordOut(g_api.instanceSlot.get(), record);
     for (const HelperArgument &a : arguments)
         changed = registry::ApplyRecordArgument(a, record) || changed;
-    return !changed || (copied && CopyOwnRecordBack(record));
+    return !changed || (copied && CopyOwnRecordBack(g_api.instanceSlot.get(), record));
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ int main()
     bool ok = WriteOwnRecord(arguments);
     for (const HelperArgument &a : arguments) {
         if (a.key == L"typeflag")
-            ok = SetTypeFlag(a.Number()) && ok;
+            ok = SetTypeFlag(g_api.instanceSlot.get(), a.Number()) && ok;
     }
     if (!ok)
         result |= kHolderChangeFailed;

@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "api/ApiState.h"
 #include "registry/GlobalObjects.h"
 #include "registry/InstanceSlot.h"
 #include "RegistryBlocks.h"
@@ -263,12 +262,11 @@ TEST(InstanceSlotRecord, AnAbandonedInstanceMutexCountsAsTaken)
 
 TEST(OwnRecord, WithoutAnInstanceSlotNothingIsCopiedOrFlagged)
 {
-    ASSERT_EQ(g_api.instanceSlot, nullptr);
     ChannelUsageRecord record;
-    EXPECT_FALSE(CopyOwnRecordOut(record));
-    EXPECT_FALSE(CopyOwnRecordBack(record));
-    EXPECT_FALSE(SetTypeFlag(ZEKO_USB));
-    EXPECT_FALSE(ClearTypeFlag(ZEKO_USB));
+    EXPECT_FALSE(CopyOwnRecordOut(nullptr, record));
+    EXPECT_FALSE(CopyOwnRecordBack(nullptr, record));
+    EXPECT_FALSE(SetTypeFlag(nullptr, ZEKO_USB));
+    EXPECT_FALSE(ClearTypeFlag(nullptr, ZEKO_USB));
 }
 
 }  // namespace

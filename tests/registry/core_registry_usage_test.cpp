@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
-#include "api/ApiState.h"
 #include "registry/InstanceSlot.h"
 #include "RegistryBlocks.h"
 #include "RegistryHelpers.h"
@@ -140,25 +138,22 @@ protected:
     void SetUp() override
     {
         InstanceUsage::SetUp();
-        g_api.instanceSlot = std::make_unique<InstanceSlot>();
-        ClaimInstanceNumber(*g_api.instanceSlot);
+        ClaimInstanceNumber(own_);
     }
-    void TearDown() override
-    {
-        CloseInstanceSlot(*g_api.instanceSlot);
-        g_api.instanceSlot.reset();
-    }
+    void TearDown() override { CloseInstanceSlot(own_); }
+
+    InstanceSlot own_;
 };
 
 TEST_F(OwnInstance, TheOwnRecordAndTheTagsMakeTheUnion)
 {
-    ASSERT_EQ(g_api.instanceSlot->instanceNumber, 1);
+    ASSERT_EQ(own_.instanceNumber, 1);
     ChannelUsageRecord own;
-    ASSERT_TRUE(CopyOwnRecordOut(own));
+    ASSERT_TRUE(CopyOwnRecordOut(&own_, own));
     own.mask.words[ZEKO_USB] = 0x0001;
     own.identifiedChannel = 0x501;
-    ASSERT_TRUE(CopyOwnRecordBack(own));
-    ASSERT_TRUE(SetTypeFlag(ZEKO_LAN));
+    ASSERT_TRUE(CopyOwnRecordBack(&own_, own));
+    ASSERT_TRUE(SetTypeFlag(&own_, ZEKO_LAN));
     TaggedClient(ZEKO_USB, 2);
     sim::ClearStats();
 
@@ -173,7 +168,7 @@ TEST_F(OwnInstance, TheOwnRecordAndTheTagsMakeTheUnion)
         EXPECT_EQ(sim::RequestCount(t, ZEKO_FN_GET_PARAM), 128u) << t;
     EXPECT_EQ(sim::RequestCount(ZEKO_USB, ZEKO_FN_SET_PARAM), 1u);
 
-    ASSERT_TRUE(ClearTypeFlag(ZEKO_LAN));
+    ASSERT_TRUE(ClearTypeFlag(&own_, ZEKO_LAN));
     EXPECT_EQ(CollectInstanceUsage().typeFlags, 0x00);
 }
 
