@@ -3,8 +3,8 @@
 #include <exception>
 #include <new>
 
-#include "api/CanChannel.h"
-#include "api/ChannelHandle.h"
+#include "channel/CanChannel.h"
+#include "base/ChannelHandle.h"
 #include "api/ChannelInitialization.h"
 
 ApiState g_api;
@@ -128,6 +128,7 @@ void ApiState::Detach(bool processEnding)
     while (!channels.empty()) {
         std::unique_ptr<CanChannel> channel = std::move(channels.front());
         channels.pop_front();
+        channel->trace().SetDetachKind(detachKind);
         channel.reset();
     }
 

@@ -14,21 +14,14 @@
 #include <string>
 
 #include "api/Identification.h"
-#include "api/InstanceSlot.h"
-#include "api/Types.h"
-#include "api/UsageMask.h"
-#include "api/WideFormat.h"
+#include "base/DetachKind.h"
+#include "registry/InstanceSlot.h"
+#include "base/Types.h"
+#include "base/UsageMask.h"
+#include "base/WideFormat.h"
 #include "logtrace/LogFile.h"
 
 class CanChannel;
-
-// Where the loader stands while detach runs: trace workers must not be
-// waited for in a way that locks against the loader lock.
-enum class DetachKind : uint8_t {
-    None,           // not detaching
-    Unloading,      // FreeLibrary: the loader lock is held, other threads run
-    ProcessEnding,  // ExitProcess: the other threads are gone already
-};
 
 class ApiState {
 public:

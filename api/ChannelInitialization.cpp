@@ -4,19 +4,19 @@
 
 #include <string>
 
-#include "api/AnsiText.h"
+#include "base/AnsiText.h"
 #include "api/ApiState.h"
-#include "api/CanChannel.h"
-#include "api/CanChannelSearch.h"
-#include "api/ChannelHandle.h"
-#include "api/ChannelProbe.h"
-#include "api/ErrorText.h"
-#include "api/FdBitTiming.h"
-#include "api/HardwareQueries.h"
+#include "channel/CanChannel.h"
+#include "channel/CanChannelSearch.h"
+#include "base/ChannelHandle.h"
+#include "channel/ChannelProbe.h"
+#include "base/StringTable.h"
+#include "channel/FdBitTiming.h"
+#include "channel/HardwareQueries.h"
 #include "api/Identification.h"
-#include "api/InstanceSlot.h"
-#include "api/QuillmoreNames.h"
-#include "api/Utilities.h"
+#include "registry/InstanceSlot.h"
+#include "channel/QuillmoreNames.h"
+#include "driverclient/Utilities.h"
 #include "driverclient/DriverClient.h"
 
 namespace {
@@ -40,7 +40,7 @@ void TagClient(DeviceType deviceType, uint8_t client, uint32_t index)
 // record is not mapped.
 bool ChangeOwnMark(DeviceType deviceType, uint8_t index, bool set)
 {
-    return UpdateOwnRecord([&](ChannelUsageRecord &record) {
+    return UpdateOwnRecord(g_api.instanceSlot.get(), [&](ChannelUsageRecord &record) {
         if (set)
             record.mask.Set(deviceType, index);
         else
@@ -77,7 +77,8 @@ public:
 
     bool ContestedByOtherInstance() const
     {
-        return reserved_ && CollectOtherInstanceRecords().mask.Test(deviceType_, index_);
+        return reserved_ && CollectOtherInstanceRecords(g_api.instanceSlot.get())
+                                .mask.Test(deviceType_, index_);
     }
     // The attachment succeeded: the mark stays.
     void Keep() { kept_ = true; }
@@ -218,7 +219,7 @@ bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle
 {
     // Marked once tagged, whether or not the record could be written back.
     bool marked = false;
-    UpdateOwnRecord([&](ChannelUsageRecord &record) {
+    UpdateOwnRecord(g_api.instanceSlot.get(), [&](ChannelUsageRecord &record) {
         // The initialisation has set the bit already, before its attachment.
         if (TestChannelAvailability(record.mask, deviceType, index) == kChannelInvalid)
             return false;
@@ -232,7 +233,7 @@ bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle
 
 void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
 {
-    UpdateOwnRecord([&](ChannelUsageRecord &record) {
+    UpdateOwnRecord(g_api.instanceSlot.get(), [&](ChannelUsageRecord &record) {
         if (TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
             return false;
         record.mask.Clear(deviceType, index);
@@ -267,7 +268,7 @@ void ResetTypeDriverFlag(DeviceType deviceType)
     const ChannelUsageRecord merged = CollectInstanceUsage();
     for (DeviceType u = kFirstCleanedType; u <= kLastCleanedType; ++u) {
         if (merged.typeFlags & (1u << (u - 1)))
-            SetTypeFlag(u);
+            SetTypeFlag(g_api.instanceSlot.get(), u);
     }
     int32_t value = 0;
     if (ZEKO_GetDriverParam(deviceType, kTypeDriverParam, &value, sizeof(value)) !=
@@ -275,7 +276,7 @@ void ResetTypeDriverFlag(DeviceType deviceType)
         value <= 0)
         return;
     if (ZEKO_SetDriverParam(deviceType, kTypeDriverParam, 0) == ZEKO_ERROR_OK)
-        SetTypeFlag(deviceType);
+        SetTypeFlag(g_api.instanceSlot.get(), deviceType);
 }
 
 void RestoreTypeDriverFlags()
@@ -287,6 +288,6 @@ void RestoreTypeDriverFlags()
         if (!(merged.typeFlags & (1u << (t - 1))))
             continue;
         ZEKO_SetDriverParam(t, kTypeDriverParam, 1);
-        ClearTypeFlag(t);
+        ClearTypeFlag(g_api.instanceSlot.get(), t);
     }
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "api/Types.h"
+#include "base/Types.h"
 
 class CanChannel;
 

@@ -30,52 +30,9 @@ constexpr CodeText kCodeTexts[] = {
 
 }  // namespace
 
-bool LoadLangString(std::wstring &text, HMODULE module, uint32_t id, uint16_t language)
-{
-    const uint32_t block = id / 16 + 1;
-    if (block > 0xFFFF)
-        return false;
-    HRSRC resource = FindResourceExW(module, RT_STRING,
-                                     MAKEINTRESOURCEW(block), language);
-    if (!resource)
-        return false;
-    HGLOBAL loaded = LoadResource(module, resource);
-    const auto *units = static_cast<const uint16_t *>(loaded ? LockResource(loaded) : nullptr);
-    if (!units)
-        return false;
-    const size_t total = SizeofResource(module, resource) / sizeof(uint16_t);
-
-    // Sixteen entries in order, each a count and that many code units.
-    size_t position = 0;
-    for (uint32_t entry = 0; entry < id % 16; ++entry) {
-        if (position >= total)
-            return false;
-        position += 1 + units[position];
-    }
-    if (position >= total)
-        return false;
-    const size_t count = units[position];
-    if (count == 0 || count > total - position - 1)
-        return false;
-    text.assign(reinterpret_cast<const wchar_t *>(units + position + 1), count);
-    return true;
-}
-
 uint32_t ErrorTextId(ResultCode code)
 {
     auto it = std::find_if(std::begin(kCodeTexts), std::end(kCodeTexts),
                            [code](const CodeText &c) { return c.code == code; });
     return it == std::end(kCodeTexts) ? 0 : it->id;
-}
-
-int32_t ReplaceLineFeeds(std::wstring &text)
-{
-    int32_t replaced = 0;
-    for (wchar_t &c : text) {
-        if (c == L'\n') {
-            c = L' ';
-            ++replaced;
-        }
-    }
-    return replaced;
 }

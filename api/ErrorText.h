@@ -1,22 +1,11 @@
-// ErrorText.h - the library's string tables (result-code texts in five
-// languages and the line formats of the API call log).
+// ErrorText.h - the texts of the result codes: which entry of the string
+// tables (base/StringTable.h) holds a code's text in five languages.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
-#include <string>
 
-#include "api/Types.h"
-
-// Loads string `id` of `language` from the string tables of `module`,
-// walking the block itself. True when it exists and is not empty; `text`
-// stays unchanged otherwise. Language 0 lets the platform choose.
-bool LoadLangString(std::wstring &text, HMODULE module, uint32_t id, uint16_t language);
+#include "base/Types.h"
 
 // The string id of a result code's text; 0 for a code without one (every
 // combination of several bits but ZEKO_ERROR_BUSERROR and the handle codes).
 uint32_t ErrorTextId(ResultCode code);
-
-// Replaces every line feed by a blank in place; returns how many.
-int32_t ReplaceLineFeeds(std::wstring &text);

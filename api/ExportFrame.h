@@ -10,13 +10,13 @@
 #include <utility>
 
 #include "api/ApiState.h"
-#include "api/CanChannel.h"
-#include "api/ChannelHandle.h"
-#include "api/CriticalSectionEx.h"
-#include "api/GuardedCopy.h"
-#include "api/ParameterText.h"
-#include "api/Types.h"
-#include "api/WideFormat.h"
+#include "channel/CanChannel.h"
+#include "base/ChannelHandle.h"
+#include "base/CriticalSectionEx.h"
+#include "base/GuardedCopy.h"
+#include "api/parameters/ParameterText.h"
+#include "base/Types.h"
+#include "base/WideFormat.h"
 
 // The body gets the frame to write its parameters line and returns the
 // result code. An export without an API lock (attach failed, or detach ran

@@ -1,6 +1,6 @@
 // The exports that initialise, uninitialise, reset and poll a channel.
 #include "api/ChannelInitialization.h"
-#include "api/AnsiText.h"
+#include "base/AnsiText.h"
 #include "api/ExportFrame.h"
 
 TARNI_STATUS TARNI_API CAN_Initialize(TARNI_HANDLE channel, TARNI_WORD btr0btr1,

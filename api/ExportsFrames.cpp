@@ -1,7 +1,7 @@
 // The exports that move frames and set identifier filters. The four frame
 // exports add an inner guard around the caller's buffers and the driver
 // call: a failure there gives 0x8000 and keeps the exit line.
-#include "api/DriverRecordConversion.h"
+#include "driverclient/DriverRecordConversion.h"
 #include "api/ExportFrame.h"
 #include "logtrace/MessageText.h"
 

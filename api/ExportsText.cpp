@@ -2,11 +2,12 @@
 // channel look-up.
 #include <string>
 
-#include "api/AnsiText.h"
-#include "api/ChannelLookup.h"
+#include "base/AnsiText.h"
+#include "channel/ChannelLookup.h"
 #include "api/ErrorText.h"
+#include "base/StringTable.h"
 #include "api/ExportFrame.h"
-#include "api/Utilities.h"
+#include "driverclient/Utilities.h"
 
 TARNI_STATUS TARNI_API CAN_GetErrorText(TARNI_STATUS error, TARNI_WORD language, char *buffer)
 {

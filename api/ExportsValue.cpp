@@ -2,10 +2,10 @@
 // operation; a handle that fails the frame's check, and a number that the
 // call does not serve, get the fallback text.
 #include "api/ExportFrame.h"
-#include "api/ParameterRead.h"
-#include "api/ParameterSet.h"
-#include "api/ParameterTable.h"
-#include "api/ParameterText.h"
+#include "api/parameters/ParameterRead.h"
+#include "api/parameters/ParameterSet.h"
+#include "api/parameters/ParameterTable.h"
+#include "api/parameters/ParameterText.h"
 
 TARNI_STATUS TARNI_API CAN_GetValue(TARNI_HANDLE channel, TARNI_PARAMETER parameter, void *buffer,
                                     TARNI_DWORD bufferLength)

@@ -1,10 +1,10 @@
 #include "api/Identification.h"
 
 #include "api/ApiState.h"
-#include "api/CanChannel.h"
-#include "api/ChannelHandle.h"
-#include "api/ChannelProbe.h"
-#include "api/InstanceSlot.h"
+#include "channel/CanChannel.h"
+#include "base/ChannelHandle.h"
+#include "channel/ChannelProbe.h"
+#include "registry/InstanceSlot.h"
 #include "driverclient/DriverClient.h"
 
 namespace {
@@ -115,7 +115,7 @@ bool SwitchIdentifying(IdentifyState &state, bool on)
 // This process and its record identify nothing.
 void ClearIdentifyingChannel()
 {
-    UpdateOwnRecord([](ChannelUsageRecord &record) {
+    UpdateOwnRecord(g_api.instanceSlot.get(), [](ChannelUsageRecord &record) {
         g_api.identifiedChannel = 0;
         record.identifiedChannel = 0;
         return true;
@@ -187,7 +187,7 @@ ResultCode SetChannelIdentifying(ChannelHandle handle, bool on)
         ClearIdentifyingChannel();
         return ZEKO_ERROR_OK;
     }
-    UpdateOwnRecord([&](ChannelUsageRecord &record) {
+    UpdateOwnRecord(g_api.instanceSlot.get(), [&](ChannelUsageRecord &record) {
         if (record.identifiedChannel != 0)
             return false;
         g_api.identifiedChannel = handle;

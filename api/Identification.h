@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "api/Types.h"
-#include "driverclient/UniqueHandle.h"
+#include "base/Types.h"
+#include "base/UniqueHandle.h"
 
 struct IdentifyState {
     uint32_t period = 300;  // ms between two ticks of a device that does not blink by itself

@@ -11,12 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "api/ApiState.h"
-#include "api/InstanceSlot.h"
+#include "registry/InstanceSlot.h"
 
 #include "bench/BenchTiming.h"
 
@@ -36,16 +34,16 @@ int main(int argc, char **argv)
 {
     const int calls = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
 
-    g_api.instanceSlot = std::make_unique<InstanceSlot>();
-    ClaimInstanceNumber(*g_api.instanceSlot);
-    if (!g_api.instanceSlot->mapped) {
+    InstanceSlot own;
+    ClaimInstanceNumber(own);
+    if (!own.mapped) {
         std::fprintf(stderr, "registry_usage_bench: no usage record\n");
         return 1;
     }
-    HANDLE mutex = g_api.instanceSlot->mutex.get();
+    HANDLE mutex = own.mutex.get();
 
     ChannelUsageRecord record;
-    Compare("own record copied out", calls, [&] { CopyOwnRecordOut(record); },
+    Compare("own record copied out", calls, [&] { CopyOwnRecordOut(&own, record); },
             [&] {
                 WaitForSingleObject(mutex, INFINITE);
                 ReleaseMutex(mutex);
@@ -71,6 +69,6 @@ int main(int argc, char **argv)
         sample = Time([] { CollectInstanceUsage(); });
     std::printf("%-24s %10.1f us\n", "CollectInstanceUsage", Median(collect));
 
-    CloseInstanceSlot(*g_api.instanceSlot);
+    CloseInstanceSlot(own);
     return 0;
 }

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 class AuthenticatedUsersSecurity {
 public:

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <cwchar>
 
-#include "api/WideFormat.h"
+#include "base/WideFormat.h"
 #include "driverclient/DebugLogText.h"
 #include "driverclient/DeviceAccess.h"
 #include "driverclient/StatusBitsToText.h"
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 int32_t DebugLogLevel = -1;
 std::wstring DebugLogPath;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/Types.h"
+#include "base/Types.h"
 
 // -1 not configured, 0 off, 1 one line per operation, 2 and 3 "-Enter" and
 // "-Leave" lines. Operations test it before they build a line.

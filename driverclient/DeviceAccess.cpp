@@ -5,7 +5,7 @@
 
 #include "driverclient/AuthenticatedUsersSecurity.h"
 #include "driverclient/DebugLog.h"
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 #include "driverclient/ZekoWire.h"
 
 namespace {

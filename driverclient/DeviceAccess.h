@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "api/Types.h"
+#include "base/Types.h"
 
 // The narrow device name of a driver ("zeko_usb"); "" for 0 and above 9.
 const char *DriverName(DeviceType d);

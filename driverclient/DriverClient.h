@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "api/Types.h"
+#include "base/Types.h"
 #include "driverclient/DeviceAccess.h"
 #include "driverclient/ZekoWire.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "api/Types.h"
+#include "base/Types.h"
 
 // Writes the names of r's bits into buffer (always terminated when size is
 // above 0): "OK " for 0; each name but the last of the table is followed by

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "FuzzInput.h"
-#include "api/FdBitTiming.h"
-#include "api/TextToNumber.h"
+#include "channel/FdBitTiming.h"
+#include "base/TextToNumber.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "FuzzInput.h"
-#include "api/TextToNumber.h"
+#include "base/TextToNumber.h"
 
 namespace {
 

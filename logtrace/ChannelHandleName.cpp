@@ -1,6 +1,6 @@
 #include "logtrace/ChannelHandleName.h"
 
-#include "api/WideFormat.h"
+#include "base/WideFormat.h"
 
 namespace {
 

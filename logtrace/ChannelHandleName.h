@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "api/Types.h"
+#include "base/Types.h"
 
 // The name of the whole 16-bit value, or "UNKNOWN_BUS - 0x%02X".
 std::wstring ChannelHandleNameOf(ChannelHandle handle);

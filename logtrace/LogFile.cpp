@@ -1,8 +1,8 @@
 #include "logtrace/LogFile.h"
 
-#include "api/Utilities.h"
+#include "driverclient/Utilities.h"
 #include "logtrace/LogLine.h"
-#include "logtrace/OneByteText.h"
+#include "base/OneByteText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driverclient/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 class LogFile {
 public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "api/WideFormat.h"
-#include "logtrace/TraceFormat.h"
+#include "base/WideFormat.h"
+#include "driverclient/DriverRecordConversion.h"
 
 std::wstring MessageFDToText(const CanMessageFD *message)
 {

@@ -1,6 +1,6 @@
 #include "logtrace/MessageText.h"
 
-#include "api/AnsiText.h"
+#include "base/AnsiText.h"
 #include "driverclient/DriverClient.h"
 
 std::wstring MessageToText(DeviceType deviceType, const CanMessage *message)

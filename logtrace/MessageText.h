@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "api/Types.h"
+#include "base/Types.h"
 
 // The driver's text of a classic frame (ZEKO_Msg2Text); empty for a null
 // message or when the driver gives none.

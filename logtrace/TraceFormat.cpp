@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "api/DriverRecordConversion.h"
-#include "api/Tarnivella.h"
-#include "api/WideFormat.h"
+#include "driverclient/DriverRecordConversion.h"
+#include "base/Tarnivella.h"
+#include "base/WideFormat.h"
 
 namespace {
 
@@ -153,15 +153,6 @@ std::wstring MsgTypeText(const TraceRecord &record)
     if (record.MSGTYPE & ZEKO_MSGTYPE_ERRFRAME)
         return L"Error";
     return L"Rx";
-}
-
-uint32_t FdDataLength(uint8_t dlc)
-{
-    if (dlc <= 8)
-        return dlc;
-    if (dlc <= 12)
-        return 4u * ((dlc & 7u) + 2u);
-    return 4u * (3u * (dlc & 3u) + (dlc & 7u));
 }
 
 std::wstring FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint32_t &lineCounter)

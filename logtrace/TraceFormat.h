@@ -54,7 +54,3 @@ std::wstring DirectionText(const DriverRecord &record);
 std::wstring FdFrameTypeText(const DriverRecord &record);
 // Version 1.1 type column.
 std::wstring MsgTypeText(const TraceRecord &record);
-
-// Data bytes that a CAN FD DLC stands for; a DLC above 15 maps by its three
-// low bits, never beyond 64.
-uint32_t FdDataLength(uint8_t dlc);

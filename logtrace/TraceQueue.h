@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "api/CriticalSectionEx.h"
+#include "base/CriticalSectionEx.h"
 #include "logtrace/RecordRing.h"
 
 // A critical section owned for the writer's lifetime.

@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "api/ApiState.h"
-#include "api/ChannelHandle.h"
-#include "api/DriverRecordConversion.h"
-#include "api/Utilities.h"
-#include "api/WideFormat.h"
+#include "base/ChannelHandle.h"
+#include "driverclient/DriverRecordConversion.h"
+#include "driverclient/Utilities.h"
+#include "base/WideFormat.h"
 #include "logtrace/ChannelHandleName.h"
-#include "logtrace/OneByteText.h"
+#include "logtrace/LogFile.h"
+#include "base/OneByteText.h"
 
 static_assert(offsetof(CanMessage, DATA) + sizeof(CanMessage::DATA) == 14,
               "the packed message is the first 14 bytes of a CanMessage");
@@ -304,7 +304,7 @@ void TraceWriter::StopThread()
 {
     if (!worker_)
         return;
-    switch (g_api.detachKind) {
+    switch (detachKind_) {
     case DetachKind::None:
         stopRequested_ = 1;
         WaitForSingleObject(finishedEvent_.get(), INFINITE);

@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <string>
 
-#include "api/Types.h"
-#include "driverclient/UniqueHandle.h"
+#include "base/DetachKind.h"
+#include "base/Types.h"
+#include "base/UniqueHandle.h"
 #include "driverclient/ZekoWire.h"
 #include "logtrace/TraceFormat.h"
 #include "logtrace/TraceQueue.h"
@@ -79,6 +80,9 @@ public:
     // tracing: the files that the trace begins from then on lie there.
     bool SetLocation(const std::wstring &path);
     void StopThread();
+    // How StopThread stops a worker from now on; the detach sets it before
+    // it closes the channel.
+    void SetDetachKind(DetachKind kind) { detachKind_ = kind; }
 
     // The name of the present segment, with the date and time of this moment.
     std::wstring BuildFileName() const;
@@ -161,4 +165,5 @@ private:
     // the worker.
     std::wstring driverVersion_;
     std::wstring fileVersion_;
+    DetachKind detachKind_ = DetachKind::None;
 };

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "api/Tarnivella.h"
-#include "api/FdBitTiming.h"
+#include "base/Tarnivella.h"
+#include "channel/FdBitTiming.h"
 
 // The bit-rate string of an application's 80 MHz, 500 kbit/s nominal and
 // 2 Mbit/s data channel.

@@ -1,0 +1,82 @@
+#include "registry/GlobalObjects.h"
+
+#include "driverclient/AuthenticatedUsersSecurity.h"
+
+namespace {
+
+constexpr wchar_t kGlobalPrefix[] = L"Global\\";
+constexpr size_t kGlobalPrefixLength = sizeof(kGlobalPrefix) / sizeof(wchar_t) - 1;
+
+bool HasGlobalPrefix(const std::wstring &name)
+{
+    return name.compare(0, kGlobalPrefixLength, kGlobalPrefix) == 0;
+}
+
+}  // namespace
+
+GlobalPrivilegeStep g_enableGlobalPrivilege = EnableGlobalPrivilege;
+
+UniqueHandle CreateGlobalMutex(const std::wstring &name, bool &existed)
+{
+    existed = false;
+    AuthenticatedUsersSecurity security;
+    if (!security.ok())
+        return UniqueHandle();
+    std::wstring fullName = name.find(kGlobalPrefix) == std::wstring::npos ? kGlobalPrefix + name
+                                                                            : name;
+    UniqueHandle mutex(CreateMutexW(security.attributes(false), FALSE, fullName.c_str()));
+    existed = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    return mutex;
+}
+
+UniqueHandle OpenMapping(const std::wstring &name)
+{
+    std::wstring global = kGlobalPrefix + name;
+    UniqueHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, global.c_str()));
+    if (!mapping)
+        mapping.reset(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, name.c_str()));
+    return mapping;
+}
+
+bool EnableGlobalPrivilege()
+{
+    HANDLE rawToken = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &rawToken))
+        return false;
+    UniqueHandle token(rawToken);
+    TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (!LookupPrivilegeValueW(nullptr, L"SeCreateGlobalPrivilege", &privileges.Privileges[0].Luid))
+        return false;
+    // Success with ERROR_NOT_ALL_ASSIGNED means the token lacks the privilege.
+    if (!AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr))
+        return false;
+    return GetLastError() != ERROR_NOT_ALL_ASSIGNED;
+}
+
+UniqueHandle CreateOrOpenMapping(const std::wstring &name, uint64_t size, bool &existed)
+{
+    UniqueHandle mapping = OpenMapping(name);
+    if (mapping) {
+        existed = true;
+        return mapping;
+    }
+    existed = false;
+    AuthenticatedUsersSecurity security;
+    if (!security.ok())
+        return UniqueHandle();
+    std::wstring fullName = name;
+    if (g_enableGlobalPrivilege()) {
+        if (!HasGlobalPrefix(fullName))
+            fullName.insert(0, kGlobalPrefix);
+    } else if (HasGlobalPrefix(fullName)) {
+        fullName.erase(0, kGlobalPrefixLength);
+    }
+    mapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, security.attributes(true), PAGE_READWRITE,
+                                     static_cast<DWORD>(size >> 32), static_cast<DWORD>(size),
+                                     fullName.c_str()));
+    // Two processes that create one block at once: the later one is told.
+    existed = mapping && GetLastError() == ERROR_ALREADY_EXISTS;
+    return mapping;
+}

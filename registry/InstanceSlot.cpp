@@ -1,0 +1,138 @@
+// InstanceSlot.cpp - the instance slot: claiming a number, opening and
+// probing blocks, and the whole-record copies under the instance mutex.
+#include "registry/InstanceSlot.h"
+
+#include <string>
+
+#include "registry/GlobalObjects.h"
+#include "base/GuardedCopy.h"
+
+namespace {
+
+const wchar_t kObjectPrefix[] = L"HRX_TARNI_";
+const wchar_t kTooManyInstances[] = L"The maximum count of Tarnivelle instances has been reached!";
+
+std::wstring BlockName(int32_t instanceNumber)
+{
+    return kObjectPrefix + std::to_wstring(instanceNumber);
+}
+
+uint8_t TypeFlagBit(DeviceType deviceType)
+{
+    // Device type 8 is bit 7; anything beyond falls off the byte.
+    return deviceType >= 1 && deviceType <= 8 ? static_cast<uint8_t>(1u << (deviceType - 1)) : 0;
+}
+
+bool ChangeTypeFlag(InstanceSlot *own, DeviceType deviceType, bool set)
+{
+    const uint8_t bit = TypeFlagBit(deviceType);
+    return UpdateOwnRecord(own, [&](ChannelUsageRecord &record) {
+        record.typeFlags =
+            static_cast<uint8_t>(set ? record.typeFlags | bit : record.typeFlags & ~bit);
+        return true;
+    });
+}
+
+void FatalAppExitWithText(const wchar_t *text) { FatalAppExitW(0, text); }
+
+}  // namespace
+
+FatalAppExitStep g_fatalAppExit = FatalAppExitWithText;
+
+bool OpenInstanceSlot(InstanceSlot &slot)
+{
+    // Objects of an earlier opening go before their successors are made.
+    bool existed = false;
+    slot.mutex.reset();
+    slot.mutex = CreateGlobalMutex(std::wstring(kObjectPrefix) + L"Mutex", existed);
+    if (!slot.mutex)
+        return false;
+
+    slot.view.reset();
+    slot.mapped = 0;
+    slot.mapping.reset();
+    slot.mapping = CreateOrOpenMapping(BlockName(slot.instanceNumber), slot.recordSize, existed);
+    slot.existed = existed;
+    if (!slot.mapping)
+        return false;
+
+    slot.view.reset(MapViewOfFile(slot.mapping.get(), FILE_MAP_WRITE, 0, 0, 0));
+    slot.mapped = slot.view ? 1 : 0;
+    return slot.mapped;
+}
+
+void CloseInstanceSlot(InstanceSlot &slot)
+{
+    slot.view.reset();
+    slot.mapping.reset();
+    slot.mutex.reset();
+    slot.mapped = 0;
+    slot.existed = 0;
+}
+
+bool ProbeInstanceSlot(InstanceSlot &slot)
+{
+    OpenInstanceSlot(slot);
+    bool existed = slot.existed;
+    CloseInstanceSlot(slot);
+    return existed;
+}
+
+void ClaimInstanceNumber(InstanceSlot &slot)
+{
+    // Creating the block and keeping it open is the claim itself: of two
+    // processes that create one block at once, the later one is told that
+    // it existed and goes on to the next number.
+    for (int32_t n = 1; n <= kMaxInstances; ++n) {
+        slot.instanceNumber = n;
+        OpenInstanceSlot(slot);
+        if (!slot.existed)
+            return;
+        CloseInstanceSlot(slot);
+    }
+    g_fatalAppExit(kTooManyInstances);
+}
+
+bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record)
+{
+    if (!slot.mapped)
+        return false;
+    ChannelUsageRecord copy;
+    {
+        MutexLock lock(slot.mutex.get());
+        if (!lock.held() || !GuardedRead(&copy, slot.view.get(), sizeof(copy)))
+            return false;
+    }
+    record = copy;
+    return true;
+}
+
+bool CopyRecordBack(InstanceSlot &slot, const ChannelUsageRecord &record)
+{
+    if (!slot.mapped)
+        return false;
+    MutexLock lock(slot.mutex.get());
+    if (!lock.held())
+        return false;
+    return GuardedWrite(slot.view.get(), &record, sizeof(record));
+}
+
+bool CopyOwnRecordOut(const InstanceSlot *own, ChannelUsageRecord &record)
+{
+    return own && CopyRecordOut(*own, record);
+}
+
+bool CopyOwnRecordBack(InstanceSlot *own, const ChannelUsageRecord &record)
+{
+    return own && CopyRecordBack(*own, record);
+}
+
+bool SetTypeFlag(InstanceSlot *own, DeviceType deviceType)
+{
+    return ChangeTypeFlag(own, deviceType, true);
+}
+
+bool ClearTypeFlag(InstanceSlot *own, DeviceType deviceType)
+{
+    return ChangeTypeFlag(own, deviceType, false);
+}

@@ -1,0 +1,95 @@
+// InstanceSlot.h - the cross-process channel registry: this process's
+// instance number 1..59, the named shared-memory block with its usage
+// record, the instance mutex that guards every block, and the union of all
+// live instances' records with the drivers' client tags.
+//
+// Block n is "HRX_TARNI_n"; the mutex "Global\HRX_TARNI_Mutex". A block
+// lives while some process holds a handle to it, so a dead instance's
+// record stops counting and its number can be claimed again.
+#pragma once
+
+#include <cstdint>
+
+#include "registry/ChannelAvailability.h"
+#include "registry/ChannelUsageRecord.h"
+#include "base/Types.h"
+#include "base/UniqueHandle.h"
+#include "driverclient/ZekoWire.h"
+
+constexpr int32_t kMaxInstances = 59;
+
+struct InstanceSlot {
+    int32_t instanceNumber = 0;
+    UniqueHandle mapping;
+    UniqueHandle mutex;
+    UniqueMapView view;
+    uint32_t recordSize = sizeof(ChannelUsageRecord);
+    uint8_t mapped = 0;
+    uint8_t existed = 0;  // the block existed before this slot opened it
+};
+
+// Opens (or creates) the mutex and the block of the slot's number and maps
+// the block; whether the view is mapped afterwards.
+bool OpenInstanceSlot(InstanceSlot &slot);
+// Whether block n exists. A missing block is created for the moment of the
+// probe and disappears again with its close.
+bool ProbeInstanceSlot(InstanceSlot &slot);
+// Unmaps the view and closes the mapping and the mutex.
+void CloseInstanceSlot(InstanceSlot &slot);
+
+// Attach: claims the lowest free instance number, keeping its block open
+// for the life of the process (even when the view could not be mapped:
+// the process then has no usage record). Ends the process when all 59 are
+// taken.
+void ClaimInstanceNumber(InstanceSlot &slot);
+
+// How a process that finds no free instance number ends: FatalAppExitW with
+// the text. Under Wine the text shows only in the debug output, so tests
+// replace the step to see it; a replacement must end the process as well.
+using FatalAppExitStep = void (*)(const wchar_t *text);
+extern FatalAppExitStep g_fatalAppExit;
+
+// The slot's whole record under the instance mutex; false when the slot is
+// not mapped or the copy failed.
+bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record);
+bool CopyRecordBack(InstanceSlot &slot, const ChannelUsageRecord &record);
+// The same for this instance's own record, in the slot that the caller
+// owns: null while the process has none, which fails every copy. A change
+// is copy out, change, copy back: only this process writes its block, and
+// only under the API lock or at detach, so nothing comes between the two.
+bool CopyOwnRecordOut(const InstanceSlot *own, ChannelUsageRecord &record);
+bool CopyOwnRecordBack(InstanceSlot *own, const ChannelUsageRecord &record);
+// That change: change(record) says whether the record is to be written
+// back. False when the record could not be copied out, the change declined
+// or the copy back failed.
+template <class Change>
+bool UpdateOwnRecord(InstanceSlot *own, Change &&change)
+{
+    ChannelUsageRecord record;
+    if (!CopyOwnRecordOut(own, record) || !change(record))
+        return false;
+    return CopyOwnRecordBack(own, record);
+}
+
+// Marks (sets) or clears bit deviceType - 1 of this instance's type flags:
+// the device types whose driver parameter 96 it changed. False when the
+// own record is not mapped.
+bool SetTypeFlag(InstanceSlot *own, DeviceType deviceType);
+bool ClearTypeFlag(InstanceSlot *own, DeviceType deviceType);
+
+// The union of all live instances' records, this one included, and the
+// drivers' client tags.
+ChannelUsageRecord CollectInstanceUsage();
+// The machine-wide usage test of one channel as a result code: 0x1C00 for a
+// handle that names no channel, `inUse` for a channel that an instance or a
+// client tag names, 0 for a free one.
+ResultCode TestChannelUsage(DeviceType deviceType, uint8_t index, ResultCode inUse);
+// Adds the client tags of every driver that has channels to `record`.
+void MergeDriverSlots(ChannelUsageRecord &record);
+// The union of the records of every live instance but the one of `own`
+// (null: none), without the drivers' tags: what other processes have marked
+// at this moment.
+ChannelUsageRecord CollectOtherInstanceRecords(const InstanceSlot *own);
+// The client tag of a driver client for ZEKO_GetParam and ZEKO_SetParam:
+// the index of the channel that the client serves, 0 for none.
+ZekoClientTagRecord ClientTagRecord(uint32_t client, uint32_t channelIndex);

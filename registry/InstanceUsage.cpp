@@ -1,0 +1,92 @@
+// InstanceUsage.cpp - the union of the channels in use on the machine: the
+// usage records of all live instances and the client tags in the drivers.
+// Nothing is cached: every caller sees the machine as it is now.
+#include "registry/InstanceSlot.h"
+
+#include "driverclient/DriverClient.h"
+
+namespace {
+
+// The device types that have channels, in the order they are asked.
+const DeviceType kTaggedTypes[] = {ZEKO_ISA, ZEKO_DNG, ZEKO_PCI, ZEKO_USB, ZEKO_PCCARD, ZEKO_LAN};
+constexpr uint32_t kClientHandles = 64;
+
+// ORs the records of the live instances into `merged`, skipping instance
+// number `skipped` (0 skips none).
+void AddLiveInstanceRecords(ChannelUsageRecord &merged, int32_t skipped)
+{
+    InstanceSlot reader;
+    for (int32_t n = 1; n <= kMaxInstances; ++n) {
+        if (n == skipped)
+            continue;
+        reader.instanceNumber = n;
+        if (!ProbeInstanceSlot(reader))
+            continue;
+        // A block that vanished or cannot be mapped meanwhile adds zeros.
+        ChannelUsageRecord record;
+        if (OpenInstanceSlot(reader))
+            CopyRecordOut(reader, record);
+        CloseInstanceSlot(reader);
+        AddInstanceRecord(merged, record);
+    }
+}
+
+}  // namespace
+
+ZekoClientTagRecord ClientTagRecord(uint32_t client, uint32_t channelIndex)
+{
+    ZekoClientTagRecord tag{};
+    tag.size = sizeof(tag);
+    tag.type = ZEKO_PARAM_CLIENT_TAG;
+    tag.kind = ZEKO_OBJECT_CLIENT;
+    tag.client = client;
+    tag.channelIndex = channelIndex;
+    return tag;
+}
+
+void MergeDriverSlots(ChannelUsageRecord &record)
+{
+    for (DeviceType t : kTaggedTypes) {
+        for (uint32_t c = 1; c <= kClientHandles; ++c) {
+            // A missing driver or client fails the read and yields no tag.
+            ZekoClientTagRecord tag = ClientTagRecord(c, 0);
+            if (ZEKO_GetParam(t, &tag) != ZEKO_ERROR_OK)
+                continue;
+            uint8_t index = 0;
+            if (!CountClientTag(record, t, tag.channelIndex, index))
+                continue;
+            // Written back as its low byte, the form that the tag holds.
+            ZekoClientTagRecord back = ClientTagRecord(c, index);
+            ZEKO_SetParam(t, &back);
+        }
+    }
+}
+
+ChannelUsageRecord CollectInstanceUsage()
+{
+    ChannelUsageRecord merged;
+    MergeDriverSlots(merged);
+    AddLiveInstanceRecords(merged, 0);
+    // Tags that appeared while the records were read.
+    MergeDriverSlots(merged);
+    return merged;
+}
+
+ChannelUsageRecord CollectOtherInstanceRecords(const InstanceSlot *own)
+{
+    ChannelUsageRecord merged;
+    AddLiveInstanceRecords(merged, own ? own->instanceNumber : 0);
+    return merged;
+}
+
+ResultCode TestChannelUsage(DeviceType deviceType, uint8_t index, ResultCode inUse)
+{
+    switch (TestChannelAvailability(CollectInstanceUsage().mask, deviceType, index)) {
+    case kChannelInvalid:
+        return ZEKO_ERROR_ILLCLIENT;
+    case kChannelInUse:
+        return inUse;
+    default:
+        return ZEKO_ERROR_OK;
+    }
+}
