@@ -52,10 +52,10 @@ TraceRecord Numbered(uint32_t n, uint8_t length = 0)
 // The identifiers of a version 1.1 file numbered from 1 without a gap.
 std::vector<uint32_t> RecordIdsOfV1File(const std::wstring &path)
 {
-    TraceFileV1 file = ReadTraceFileV1(path);
+    TraceFileContent file = ReadTraceFile(path);
     EXPECT_EQ(file.problem, L"") << path;
     std::vector<uint32_t> ids;
-    for (const LineOfV1 &r : file.records) {
+    for (const RecordLine &r : file.records) {
         EXPECT_EQ(r.number, ids.size() + 1);
         ids.push_back(r.id);
     }
@@ -332,10 +332,10 @@ TEST_F(TraceWriterTest, WithoutSegmentsLinesThatNoLongerFitAreDropped)
     ASSERT_TRUE(WaitUntil([&] { return !writer->IsTracing(); }, 20000, 5))
         << "the worker did not end";
 
-    TraceFileV1 file = ReadTraceFileV1(Segment(1));
+    TraceFileContent file = ReadTraceFile(Segment(1));
     ASSERT_EQ(file.problem, L"");
     const std::vector<std::wstring> &lines = file.lines;
-    const std::vector<LineOfV1> &records = file.records;
+    const std::vector<RecordLine> &records = file.records;
     ASSERT_EQ(records.size(), kBefore + 1);
     EXPECT_EQ(records[kBefore - 1].number, kBefore);
     EXPECT_EQ(records[kBefore].number, kBefore + 2);
