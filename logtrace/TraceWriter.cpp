@@ -99,16 +99,37 @@ bool TraceFile::Open()
 {
     if (IsOpen())
         return true;
-    if (!overwrite && GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        errorNumber_ = kErrorFileExists;
-        return false;
-    }
+    stream_ = CreateStream(path_);
     charactersWritten_ = 0;
-    stream_.reset(CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    errorNumber_ = stream_ ? 0 : RuntimeErrorNumber(GetLastError());
     open_.store(stream_ ? 1 : 0, std::memory_order_release);
     return IsOpen();
+}
+
+bool TraceFile::OpenNext(const std::wstring &path)
+{
+    UniqueHandle next = CreateStream(path);
+    path_ = path;
+    if (!next) {
+        Close();
+        return false;
+    }
+    stream_ = std::move(next);
+    charactersWritten_ = 0;
+    open_.store(1, std::memory_order_release);
+    return true;
+}
+
+// Keeps the runtime's error number of the open.
+UniqueHandle TraceFile::CreateStream(const std::wstring &path)
+{
+    if (!overwrite && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        errorNumber_ = kErrorFileExists;
+        return UniqueHandle();
+    }
+    UniqueHandle stream(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    errorNumber_ = stream ? 0 : RuntimeErrorNumber(GetLastError());
+    return stream;
 }
 
 void TraceFile::Close()
@@ -440,15 +461,14 @@ bool TraceWriter::TraceOne(const Record &record)
 }
 
 // The record that reached the limit begins the next segment, header and
-// line written without the size test.
+// line written without the size test. The next file opens before this one
+// closes: records that the producers queue meanwhile go into it.
 template <class Record>
 void TraceWriter::RollOver(const Record &record)
 {
-    file_.Close();
     lineCounter_ = 0;
     ++segmentNumber_;
-    file_.SetPath(BuildFileName());
-    running_ = file_.Open() ? 1 : 0;
+    running_ = file_.OpenNext(BuildFileName()) ? 1 : 0;
     startTime_ = RecordTime(record);
     WriteHeader();
     std::wstring line = FormatLine(record);

@@ -32,6 +32,10 @@ public:
     // Refuses an existing file unless overwrite is set (error number 80);
     // otherwise creates or empties it, others may read but not write it.
     bool Open();
+    // Goes on in the file at `path`, opened as Open does before the present
+    // one is closed: the file never reads as closed between two segments,
+    // so the producers go on queueing. A refused open leaves it closed.
+    bool OpenNext(const std::wstring &path);
     void Close();
     // False only when building the bytes raised (error number 5); what the
     // system makes of the write is not examined: a lost line is lost.
@@ -51,6 +55,7 @@ public:
     uint8_t overwrite = 0;
 
 private:
+    UniqueHandle CreateStream(const std::wstring &path);
     bool WriteText(const std::wstring &text, bool lineFeed);
 
     UniqueHandle stream_;
