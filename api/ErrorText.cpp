@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+
+#include "base/GuardedCopy.h"
+#include "base/StringTable.h"
+#include "driverclient/Utilities.h"
 
 namespace {
 
@@ -35,4 +40,21 @@ uint32_t ErrorTextId(ResultCode code)
     auto it = std::find_if(std::begin(kCodeTexts), std::end(kCodeTexts),
                            [code](const CodeText &c) { return c.code == code; });
     return it == std::end(kCodeTexts) ? 0 : it->id;
+}
+
+ResultCode CopyErrorText(HMODULE module, ResultCode code, uint16_t language, char *buffer)
+{
+    const uint32_t id = ErrorTextId(code);
+    if (id == 0)
+        return ZEKO_ERROR_ILLPARAMVAL;
+    std::wstring text;
+    if (!LoadLangString(text, module, id, language))
+        return ZEKO_ERROR_ILLPARAMVAL;
+    if (!buffer)
+        return ZEKO_ERROR_ILLPARAMVAL;
+    std::string narrow(text.size() + 1, '\0');
+    if (!WideToNarrow(text.c_str(), narrow.data(), static_cast<int>(narrow.size())))
+        return ZEKO_ERROR_ILLPARAMVAL;
+    WriteCaller(buffer, narrow.data(), std::char_traits<char>::length(narrow.data()) + 1);
+    return ZEKO_ERROR_OK;
 }
