@@ -315,8 +315,11 @@ TEST_F(TraceWriterTest, WithoutSegmentsLinesThatNoLongerFitAreDropped)
 {
     constexpr uint32_t kBefore = 20000;  // keeps the worker busy while the rest is queued
     uint32_t counter = 0;
-    const size_t shortLine = FormatRecordV1(Numbered(0), 0, counter).size();
-    const size_t longLine = FormatRecordV1(Numbered(0, 8), 0, counter).size();
+    std::string line;
+    FormatRecordV1(Numbered(0), 0, counter, line);
+    const size_t shortLine = line.size();
+    FormatRecordV1(Numbered(0, 8), 0, counter, line);
+    const size_t longLine = line.size();
     ASSERT_GT(longLine, shortLine);
 
     auto writer = NewWriter(false);
