@@ -1,8 +1,9 @@
 #include "api/ErrorText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
-#include <string>
+#include <string_view>
 
 #include "base/GuardedCopy.h"
 #include "base/StringTable.h"
@@ -14,6 +15,10 @@ struct CodeText {
     ResultCode code;
     uint32_t id;
 };
+
+// The longest stored text has 98 characters; a caller's buffer of 256
+// bytes holds every one.
+constexpr size_t kLongestErrorText = 255;
 
 // Ids 124 to 126 are stored but no code names them.
 constexpr CodeText kCodeTexts[] = {
@@ -47,14 +52,16 @@ ResultCode CopyErrorText(HMODULE module, ResultCode code, uint16_t language, cha
     const uint32_t id = ErrorTextId(code);
     if (id == 0)
         return ZEKO_ERROR_ILLPARAMVAL;
-    std::wstring text;
-    if (!LoadLangString(text, module, id, language))
+    const std::wstring_view text = LangString(module, id, language);
+    if (text.empty() || !buffer || text.size() > kLongestErrorText)
         return ZEKO_ERROR_ILLPARAMVAL;
-    if (!buffer)
+    // On the stack: the runtime's conversion takes a terminated text.
+    wchar_t wide[kLongestErrorText + 1];
+    char narrow[kLongestErrorText + 1];
+    text.copy(wide, text.size());
+    wide[text.size()] = L'\0';
+    if (!WideToNarrow(wide, narrow, static_cast<int>(text.size()) + 1))
         return ZEKO_ERROR_ILLPARAMVAL;
-    std::string narrow(text.size() + 1, '\0');
-    if (!WideToNarrow(text.c_str(), narrow.data(), static_cast<int>(narrow.size())))
-        return ZEKO_ERROR_ILLPARAMVAL;
-    WriteCaller(buffer, narrow.data(), std::char_traits<char>::length(narrow.data()) + 1);
+    WriteCaller(buffer, narrow, std::strlen(narrow) + 1);
     return ZEKO_ERROR_OK;
 }

@@ -1,6 +1,7 @@
-// Trace lines allocate nothing: once a trace runs, its worker forms and
-// writes each line in storage that it reuses. Counted by the program's own
-// operator new.
+// Trace lines and result-code texts allocate nothing: once a trace runs,
+// its worker forms and writes each line in storage that it reuses, and the
+// text of a result code goes from the string table into the caller's
+// buffer. Counted by the program's own operator new.
 #include <windows.h>
 
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "api/ApiState.h"
+#include "api/ErrorText.h"
+#include "api/ExportFrame.h"
 #include "logtrace/TraceWriter.h"
 #include "support/CountedAllocations.h"
 #include "support/SimClient.h"
@@ -75,6 +78,32 @@ TEST_F(TextAllocTest, TraceWorkerAllocatesNothingPerLine)
         EXPECT_EQ(allocations, 0);
         EXPECT_GT(FileLines(path).size(), headerLines + kPasses * 10);
     }
+}
+
+// The export's frame and its text, for texts with and without 8-bit
+// letters, language 0 and the refusals.
+TEST_F(TextAllocTest, ErrorTextAllocatesNothing)
+{
+    const ResultCode codes[] = {ZEKO_ERROR_OK,      ZEKO_ERROR_BUSERROR,   ZEKO_ERROR_ILLCLIENT,
+                                ZEKO_ERROR_QRCVEMPTY, ZEKO_ERROR_NOT_ALLOWED, 0x14};
+    const uint16_t languages[] = {0, 0x07, 0x09, 0x0A, 0x0C, 0x10, 0x19};
+    HMODULE module = GetModuleHandleW(nullptr);
+    char buffer[256] = {};
+    CopyErrorText(module, ZEKO_ERROR_OK, 0x09, buffer);  // the resources are found once
+    const int allocations = AllocationsOf([&] {
+        for (ResultCode code : codes) {
+            for (uint16_t language : languages) {
+                RunExport(L"CAN_GetErrorText", [&] {
+                    g_api.LogParametersFormat(L"CAN_GetErrorText", L"Error: 0x%08X, Language: %d, Buffer: 0x%08X",
+                                              code, language, 0u);
+                    return CopyErrorText(module, code, language, buffer);
+                });
+            }
+        }
+        CopyErrorText(module, ZEKO_ERROR_QRCVEMPTY, 0x0C, buffer);
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_STREQ(buffer, "La queue de r\xE9" "ception est vide ");
 }
 
 }  // namespace
