@@ -30,50 +30,86 @@ double OffsetMillis(uint64_t time, uint64_t startTime)
 
 const char kHex[] = "0123456789ABCDEF";
 
-// The columns of a frame's line after its number and offset are formed by
-// hand: frames are most lines of a trace, and the formatter's conversions
-// of these columns would cost a tenth of what the worker spends on a line.
+// Lines are formed column by column, without the formatter: frames are
+// most lines of a trace, and the formatter's conversions would cost a
+// quarter of what the worker spends on a line, its file write included.
+// Each helper gives the text of the printf conversion it names. Version
+// 1.1's offset keeps the formatter, whose rounding of a half in its one
+// decimal is the platform's; so do the rare status and error lines.
 
-// "%*.*X": at least `digits` digits, right-aligned in `width` columns.
-void AppendHex(std::string &line, uint32_t value, int digits, int width)
+// `length` characters in `width` columns, right-aligned unless `left`.
+void AppendAligned(std::string &line, const char *text, size_t length, int width, bool left = false)
 {
-    char reversed[8];
-    int n = 0;
-    do {
-        reversed[n++] = kHex[value & 0x0F];
-        value >>= 4;
-    } while (value != 0);
-    const int shown = std::max(n, digits);
-    if (width > shown)
-        line.append(static_cast<size_t>(width - shown), ' ');
-    line.append(static_cast<size_t>(shown - n), '0');
-    while (n > 0)
-        line += reversed[--n];
+    const size_t pad = width > 0 && static_cast<size_t>(width) > length ? static_cast<size_t>(width) - length : 0;
+    if (!left)
+        line.append(pad, ' ');
+    line.append(text, length);
+    if (left)
+        line.append(pad, ' ');
 }
 
-// "%-*u": left-aligned in `width` columns.
-void AppendUnsigned(std::string &line, uint32_t value, int width)
+// Digits of `value` in base `base`, at least `digits` of them, written
+// backwards from `end`; where they begin.
+char *Digits(char *end, uint64_t value, unsigned base, int digits = 1)
 {
-    char reversed[10];
-    int n = 0;
+    char *p = end;
     do {
-        reversed[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    const int shown = n;
-    while (n > 0)
-        line += reversed[--n];
-    if (width > shown)
-        line.append(static_cast<size_t>(width - shown), ' ');
+        *--p = kHex[value % base];
+        value /= base;
+    } while (value != 0 || end - p < digits);
+    return p;
 }
 
 // "%-*s".
 void AppendText(std::string &line, const char *text, int width)
 {
-    const size_t length = std::strlen(text);
-    line.append(text, length);
-    if (static_cast<size_t>(width) > length)
-        line.append(static_cast<size_t>(width) - length, ' ');
+    AppendAligned(line, text, std::strlen(text), width, true);
+}
+
+// "%*.*X".
+void AppendHex(std::string &line, uint32_t value, int digits, int width)
+{
+    char buffer[16];
+    char *end = buffer + sizeof(buffer);
+    const char *begin = Digits(end, value, 16, digits);
+    AppendAligned(line, begin, static_cast<size_t>(end - begin), width);
+}
+
+// "%*d", or "%-*u" with `left`.
+void AppendDecimal(std::string &line, int64_t value, int width, bool left = false)
+{
+    char buffer[24];
+    char *end = buffer + sizeof(buffer);
+    char *begin = Digits(end, value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value), 10);
+    if (value < 0)
+        *--begin = '-';
+    AppendAligned(line, begin, static_cast<size_t>(end - begin), width, left);
+}
+
+// "%13.3f" of OffsetMillis. Below 10^15 microseconds the double lies so
+// close to micros / 1000 that its three decimals are those of the exact
+// quotient, which integer arithmetic gives; beyond, the formatter does.
+void AppendOffset(std::string &line, uint64_t micros)
+{
+    if (micros >= 1000000000000000ull) {
+        AppendNarrowFormat(line, "%13.3f", static_cast<double>(micros) / 1000.0);
+        return;
+    }
+    char buffer[24];
+    char *end = buffer + sizeof(buffer);
+    char *begin = Digits(end, micros % 1000, 10, 3);
+    *--begin = '.';
+    begin = Digits(begin, micros / 1000, 10);
+    AppendAligned(line, begin, static_cast<size_t>(end - begin), 13);
+}
+
+// "%7d %13.3f ", the head of a version 2.0 line.
+void AppendHeadV2(std::string &line, uint32_t lineCounter, uint64_t micros)
+{
+    AppendDecimal(line, static_cast<int>(lineCounter), 7);
+    line += ' ';
+    AppendOffset(line, micros);
+    line += ' ';
 }
 
 }  // namespace
@@ -223,12 +259,15 @@ void FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint32_t &lin
 
     // "%6d)   %9.1f  %-5s  %8.8X  %d " for a 29-bit identifier, with
     // "%8.4X" for an 11-bit one.
-    AppendNarrowFormat(line, "%6d)   %9.1f  ", static_cast<int>(lineCounter), OffsetMillis(time, startTime));
+    AppendDecimal(line, static_cast<int>(lineCounter), 6);
+    line += ")   ";
+    AppendNarrowFormat(line, "%9.1f", OffsetMillis(time, startTime));
+    line += "  ";
     AppendText(line, MsgTypeText(record), 5);
     line += "  ";
     AppendHex(line, status ? 0xFFFFFFFFu : record.ID, type & ZEKO_MSGTYPE_EXTENDED ? 8 : 4, 8);
     line += "  ";
-    AppendUnsigned(line, record.length, 0);
+    AppendDecimal(line, record.length, 0);
     line += ' ';
     if (type & ZEKO_MSGTYPE_RTR) {
         line += " RTR";
@@ -266,13 +305,13 @@ void FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool lengthC
         // "%7d %13.3f DT %s %2s %-2u" (RR for a remote frame) with the
         // identifier and direction texts.
         const bool data = kind == ZEKO_RECORD_DATA;
-        AppendNarrowFormat(line, "%7d %13.3f ", static_cast<int>(++lineCounter), offset);
+        AppendHeadV2(line, ++lineCounter, time - startTime);
         line += data ? "DT " : "RR ";
         AppendIdText(line, record);
         line += ' ';
         line += DirectionText(record);
         line += ' ';
-        AppendUnsigned(line, lengthColumn ? classicLength : record.dlc, 2);
+        AppendDecimal(line, lengthColumn ? classicLength : record.dlc, 2, true);
         if (data)
             AppendDataBytes(line, record.data, classicLength);
         return;
@@ -281,14 +320,14 @@ void FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool lengthC
         // "%7d %13.3f %2s %s %2s %-2u" with the CAN FD type, identifier and
         // direction texts.
         const uint32_t fdLength = FdDataLength(record.dlc);
-        AppendNarrowFormat(line, "%7d %13.3f ", static_cast<int>(++lineCounter), offset);
+        AppendHeadV2(line, ++lineCounter, time - startTime);
         line += FdFrameTypeText(record);
         line += ' ';
         AppendIdText(line, record);
         line += ' ';
         line += DirectionText(record);
         line += ' ';
-        AppendUnsigned(line, lengthColumn ? fdLength : record.dlc, 2);
+        AppendDecimal(line, lengthColumn ? fdLength : record.dlc, 2, true);
         AppendDataBytes(line, record.data, static_cast<int>(fdLength));
         return;
     }

@@ -105,6 +105,39 @@ TEST(TraceFormat, CounterAdvancesOnlyForLines)
     EXPECT_EQ(line.substr(0, 7), "    42)");
 }
 
+// The number and offset columns of version 2.0, formed without the
+// formatter, give the formatter's text: the offset's three decimals for
+// every magnitude, the number as a signed value past 2^31 lines.
+TEST(TraceFormat, NumberAndOffsetColumns)
+{
+    std::vector<uint64_t> offsets = {0, 1, 999, 1000, 1001, 123456789, 9999999999999ull, 10000000000000ull,
+                                     999999999999999ull, 1000000000000000ull, 1ull << 53, (1ull << 53) + 1,
+                                     0xFFFFFFFFFFFFFFFFull};
+    for (uint64_t n = 1, x = 88172645463325252ull; n < 20000; ++n) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        offsets.push_back(x >> (n % 64));
+    }
+    for (uint64_t offset : offsets) {
+        uint32_t counter = 41;
+        std::string line;
+        FormatRecordV2(golden::Driver(ZEKO_RECORD_DATA, offset, 0, 1, 0), 0, false, counter, line);
+        std::string expected;
+        AppendNarrowFormat(expected, "%7d %13.3f ", 42, static_cast<double>(offset) / 1000.0);
+        ASSERT_EQ(line.substr(0, expected.size()), expected) << offset;
+    }
+    const struct {
+        uint32_t counterBefore;
+        const char *number;
+    } numbers[] = {{0, "      1"}, {9999998, "9999999"}, {9999999, "10000000"}, {0x7FFFFFFF, "-2147483648"},
+                   {0xFFFFFFFE, "     -1"}};
+    for (const auto &n : numbers) {
+        uint32_t counter = n.counterBefore;
+        std::string line;
+        FormatRecordV2(golden::Driver(ZEKO_RECORD_FD, 0, 0, 1, 0), 0, false, counter, line);
+        EXPECT_EQ(line.substr(0, line.find(' ', 7)), std::string(n.number)) << n.counterBefore;
+    }
+}
+
 TEST(TraceFormat, OleAutomationDates)
 {
     const struct {
