@@ -1,7 +1,13 @@
 #include "api/ErrorText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <string_view>
+
+#include "base/GuardedCopy.h"
+#include "base/StringTable.h"
+#include "driverclient/Utilities.h"
 
 namespace {
 
@@ -9,6 +15,10 @@ struct CodeText {
     ResultCode code;
     uint32_t id;
 };
+
+// The longest stored text has 98 characters; a caller's buffer of 256
+// bytes holds every one.
+constexpr size_t kLongestErrorText = 255;
 
 // Ids 124 to 126 are stored but no code names them.
 constexpr CodeText kCodeTexts[] = {
@@ -35,4 +45,23 @@ uint32_t ErrorTextId(ResultCode code)
     auto it = std::find_if(std::begin(kCodeTexts), std::end(kCodeTexts),
                            [code](const CodeText &c) { return c.code == code; });
     return it == std::end(kCodeTexts) ? 0 : it->id;
+}
+
+ResultCode CopyErrorText(HMODULE module, ResultCode code, uint16_t language, char *buffer)
+{
+    const uint32_t id = ErrorTextId(code);
+    if (id == 0)
+        return ZEKO_ERROR_ILLPARAMVAL;
+    const std::wstring_view text = LangString(module, id, language);
+    if (text.empty() || !buffer || text.size() > kLongestErrorText)
+        return ZEKO_ERROR_ILLPARAMVAL;
+    // On the stack: the runtime's conversion takes a terminated text.
+    wchar_t wide[kLongestErrorText + 1];
+    char narrow[kLongestErrorText + 1];
+    text.copy(wide, text.size());
+    wide[text.size()] = L'\0';
+    if (!WideToNarrow(wide, narrow, static_cast<int>(text.size()) + 1))
+        return ZEKO_ERROR_ILLPARAMVAL;
+    WriteCaller(buffer, narrow, std::strlen(narrow) + 1);
+    return ZEKO_ERROR_OK;
 }

@@ -15,22 +15,7 @@ TARNI_STATUS TARNI_API CAN_GetErrorText(TARNI_STATUS error, TARNI_WORD language,
         g_api.LogParametersFormat(L"CAN_GetErrorText",
                                   L"Error: 0x%08X, Language: %d, Buffer: 0x%08X", error,
                                   language, AddressText(buffer));
-        // Every failure leaves the buffer as it was.
-        const uint32_t id = ErrorTextId(error);
-        if (id == 0)
-            return ZEKO_ERROR_ILLPARAMVAL;
-        std::wstring text;
-        if (!LoadLangString(text, g_api.module, id, language))
-            return ZEKO_ERROR_ILLPARAMVAL;
-        if (!buffer)
-            return ZEKO_ERROR_ILLPARAMVAL;
-        // There is no size argument: the caller holds room for the text and
-        // its terminator.
-        std::string narrow(text.size() + 1, '\0');
-        if (!WideToNarrow(text.c_str(), narrow.data(), static_cast<int>(narrow.size())))
-            return ZEKO_ERROR_ILLPARAMVAL;
-        WriteCaller(buffer, narrow.data(), std::char_traits<char>::length(narrow.data()) + 1);
-        return ZEKO_ERROR_OK;
+        return CopyErrorText(g_api.module, error, language, buffer);
     });
 }
 

@@ -105,3 +105,21 @@ std::string FormatNarrow(const char *format, ...)
     text.resize(static_cast<size_t>(n));
     return text;
 }
+
+void AppendNarrowFormat(std::string &text, const char *format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+#ifdef _WIN32
+    // Not MinGW's own vsnprintf, which rounds halves to even.
+    int n = _vsnprintf(buffer, sizeof(buffer), format, args);
+#else
+    int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
+#endif
+    va_end(args);
+    // msvcrt answers -1 for a cut text, the C library the whole length.
+    if (n < 0 || static_cast<size_t>(n) >= sizeof(buffer))
+        n = sizeof(buffer) - 1;
+    text.append(buffer, static_cast<size_t>(n));
+}

@@ -1,6 +1,7 @@
 #include "logtrace/TraceFormat.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "driverclient/DriverRecordConversion.h"
 #include "base/Tarnivella.h"
@@ -25,6 +26,90 @@ std::wstring StartTimeLine(const wchar_t *format, const TraceStartTime &t)
 double OffsetMillis(uint64_t time, uint64_t startTime)
 {
     return static_cast<double>(time - startTime) / 1000.0;
+}
+
+const char kHex[] = "0123456789ABCDEF";
+
+// Lines are formed column by column, without the formatter: frames are
+// most lines of a trace, and the formatter's conversions would cost a
+// quarter of what the worker spends on a line, its file write included.
+// Each helper gives the text of the printf conversion it names. Version
+// 1.1's offset keeps the formatter, whose rounding of a half in its one
+// decimal is the platform's; so do the rare status and error lines.
+
+// `length` characters in `width` columns, right-aligned unless `left`.
+void AppendAligned(std::string &line, const char *text, size_t length, int width, bool left = false)
+{
+    const size_t pad = width > 0 && static_cast<size_t>(width) > length ? static_cast<size_t>(width) - length : 0;
+    if (!left)
+        line.append(pad, ' ');
+    line.append(text, length);
+    if (left)
+        line.append(pad, ' ');
+}
+
+// Digits of `value` in base `base`, at least `digits` of them, written
+// backwards from `end`; where they begin.
+char *Digits(char *end, uint64_t value, unsigned base, int digits = 1)
+{
+    char *p = end;
+    do {
+        *--p = kHex[value % base];
+        value /= base;
+    } while (value != 0 || end - p < digits);
+    return p;
+}
+
+// "%-*s".
+void AppendText(std::string &line, const char *text, int width)
+{
+    AppendAligned(line, text, std::strlen(text), width, true);
+}
+
+// "%*.*X".
+void AppendHex(std::string &line, uint32_t value, int digits, int width)
+{
+    char buffer[16];
+    char *end = buffer + sizeof(buffer);
+    const char *begin = Digits(end, value, 16, digits);
+    AppendAligned(line, begin, static_cast<size_t>(end - begin), width);
+}
+
+// "%*d", or "%-*u" with `left`.
+void AppendDecimal(std::string &line, int64_t value, int width, bool left = false)
+{
+    char buffer[24];
+    char *end = buffer + sizeof(buffer);
+    char *begin = Digits(end, value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value), 10);
+    if (value < 0)
+        *--begin = '-';
+    AppendAligned(line, begin, static_cast<size_t>(end - begin), width, left);
+}
+
+// "%13.3f" of OffsetMillis. Below 10^15 microseconds the double lies so
+// close to micros / 1000 that its three decimals are those of the exact
+// quotient, which integer arithmetic gives; beyond, the formatter does.
+void AppendOffset(std::string &line, uint64_t micros)
+{
+    if (micros >= 1000000000000000ull) {
+        AppendNarrowFormat(line, "%13.3f", static_cast<double>(micros) / 1000.0);
+        return;
+    }
+    char buffer[24];
+    char *end = buffer + sizeof(buffer);
+    char *begin = Digits(end, micros % 1000, 10, 3);
+    *--begin = '.';
+    begin = Digits(begin, micros / 1000, 10);
+    AppendAligned(line, begin, static_cast<size_t>(end - begin), 13);
+}
+
+// "%7d %13.3f ", the head of a version 2.0 line.
+void AppendHeadV2(std::string &line, uint32_t lineCounter, uint64_t micros)
+{
+    AppendDecimal(line, static_cast<int>(lineCounter), 7);
+    line += ' ';
+    AppendOffset(line, micros);
+    line += ' ';
 }
 
 }  // namespace
@@ -112,54 +197,59 @@ std::vector<std::wstring> TraceHeaderV2(const TraceHeaderFields &f)
     };
 }
 
-std::wstring FormatDataBytes(const uint8_t *bytes, int count)
+void AppendDataBytes(std::string &line, const uint8_t *bytes, int count)
 {
-    static const wchar_t kHex[] = L"0123456789ABCDEF";
-    std::wstring text;
     if (count <= 0)
-        return text;
-    text.resize(static_cast<size_t>(count) * 3);
+        return;
+    const size_t at = line.size();
+    line.resize(at + static_cast<size_t>(count) * 3);
+    char *text = &line[at];
     for (int i = 0; i < count; ++i) {
-        text[i * 3] = L' ';
-        text[i * 3 + 1] = kHex[bytes[i] >> 4];
-        text[i * 3 + 2] = kHex[bytes[i] & 0x0F];
+        *text++ = ' ';
+        *text++ = kHex[bytes[i] >> 4];
+        *text++ = kHex[bytes[i] & 0x0F];
     }
-    return text;
 }
 
-std::wstring IdText(const DriverRecord &record)
+void AppendIdText(std::string &line, const DriverRecord &record)
 {
-    return FormatWide(record.flags & ZEKO_RECFLAG_EXTENDED ? L"%.8X" : L"    %.4X", record.id);
+    if (record.flags & ZEKO_RECFLAG_EXTENDED) {
+        AppendHex(line, record.id, 8, 0);
+    } else {
+        line += "    ";
+        AppendHex(line, record.id, 4, 0);
+    }
 }
 
-std::wstring DirectionText(const DriverRecord &record)
+const char *DirectionText(const DriverRecord &record)
 {
-    return record.flags & ZEKO_RECFLAG_ECHO ? L"Tx" : L"Rx";
+    return record.flags & ZEKO_RECFLAG_ECHO ? "Tx" : "Rx";
 }
 
-std::wstring FdFrameTypeText(const DriverRecord &record)
+const char *FdFrameTypeText(const DriverRecord &record)
 {
     bool brs = record.flags & ZEKO_RECFLAG_BRS;
     bool esi = record.flags & ZEKO_RECFLAG_ESI;
-    return brs && esi ? L"BI" : brs ? L"FB" : esi ? L"FE" : L"FD";
+    return brs && esi ? "BI" : brs ? "FB" : esi ? "FE" : "FD";
 }
 
-std::wstring MsgTypeText(const TraceRecord &record)
+const char *MsgTypeText(const TraceRecord &record)
 {
     if (record.MSGTYPE & ZEKO_MSGTYPE_ECHO)
-        return L"Tx";
+        return "Tx";
     if (record.MSGTYPE & ZEKO_MSGTYPE_STATUS)
-        return L"Warng";
+        return "Warng";
     if (record.MSGTYPE & ZEKO_MSGTYPE_ERRFRAME)
-        return L"Error";
-    return L"Rx";
+        return "Error";
+    return "Rx";
 }
 
-std::wstring FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint32_t &lineCounter)
+void FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint32_t &lineCounter, std::string &line)
 {
+    line.clear();
     uint64_t time = TraceRecordTime(record);
     if (time < startTime)
-        return std::wstring();
+        return;
     ++lineCounter;
 
     const uint8_t type = record.MSGTYPE;
@@ -167,37 +257,44 @@ std::wstring FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint3
     const bool status = (type & ZEKO_MSGTYPE_STATUS) && !echo;
     const bool error = (type & ZEKO_MSGTYPE_ERRFRAME) && !echo;
 
-    std::wstring idText = FormatWide(type & ZEKO_MSGTYPE_EXTENDED ? L"%8.8X" : L"%8.4X",
-                                     status ? 0xFFFFFFFFu : record.ID);
-    std::wstring line = FormatWide(L"%6d)   %9.1f  %-5s  %s  %d ", static_cast<int>(lineCounter),
-                                   OffsetMillis(time, startTime), MsgTypeText(record).c_str(),
-                                   idText.c_str(), record.length);
+    // "%6d)   %9.1f  %-5s  %8.8X  %d " for a 29-bit identifier, with
+    // "%8.4X" for an 11-bit one.
+    AppendDecimal(line, static_cast<int>(lineCounter), 6);
+    line += ")   ";
+    AppendNarrowFormat(line, "%9.1f", OffsetMillis(time, startTime));
+    line += "  ";
+    AppendText(line, MsgTypeText(record), 5);
+    line += "  ";
+    AppendHex(line, status ? 0xFFFFFFFFu : record.ID, type & ZEKO_MSGTYPE_EXTENDED ? 8 : 4, 8);
+    line += "  ";
+    AppendDecimal(line, record.length, 0);
+    line += ' ';
     if (type & ZEKO_MSGTYPE_RTR) {
-        line += L" RTR";
+        line += " RTR";
     } else if (status) {
-        line += FormatDataBytes(record.data, 4);
+        AppendDataBytes(line, record.data, 4);
         const uint8_t bus = record.data[3];
         if (bus & 0x10)
-            line += L"  BUSOFF";
+            line += "  BUSOFF";
         else if (bus & 0x08)
-            line += L"  BUSHEAVY";
+            line += "  BUSHEAVY";
         else if (bus & 0x04)
-            line += L"  BUSLIGHT";
+            line += "  BUSLIGHT";
     } else if (error) {
-        line += FormatDataBytes(record.data, 4);
+        AppendDataBytes(line, record.data, 4);
     } else {
-        line += FormatDataBytes(record.data, std::min<int>(record.length, 8));
+        AppendDataBytes(line, record.data, std::min<int>(record.length, 8));
     }
-    return line;
 }
 
-std::wstring FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool lengthColumn,
-                            uint32_t &lineCounter)
+void FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool lengthColumn, uint32_t &lineCounter,
+                    std::string &line)
 {
+    line.clear();
     const uint16_t kind = record.kind;
     const uint64_t time = record.time;
     if (!(kind & 0x1000) || time < startTime)
-        return std::wstring();
+        return;
 
     const uint8_t *bytes = Bytes(record);
     const double offset = OffsetMillis(time, startTime);
@@ -205,36 +302,53 @@ std::wstring FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool
     switch (kind) {
     case ZEKO_RECORD_DATA:
     case ZEKO_RECORD_REMOTE: {
-        const unsigned length = lengthColumn ? classicLength : record.dlc;
+        // "%7d %13.3f DT %s %2s %-2u" (RR for a remote frame) with the
+        // identifier and direction texts.
         const bool data = kind == ZEKO_RECORD_DATA;
-        std::wstring line = FormatWide(data ? L"%7d %13.3f DT %s %2s %-2u" : L"%7d %13.3f RR %s %2s %-2u",
-                                       static_cast<int>(++lineCounter), offset, IdText(record).c_str(),
-                                       DirectionText(record).c_str(), length);
+        AppendHeadV2(line, ++lineCounter, time - startTime);
+        line += data ? "DT " : "RR ";
+        AppendIdText(line, record);
+        line += ' ';
+        line += DirectionText(record);
+        line += ' ';
+        AppendDecimal(line, lengthColumn ? classicLength : record.dlc, 2, true);
         if (data)
-            line += FormatDataBytes(record.data, classicLength);
-        return line;
+            AppendDataBytes(line, record.data, classicLength);
+        return;
     }
     case ZEKO_RECORD_FD: {
+        // "%7d %13.3f %2s %s %2s %-2u" with the CAN FD type, identifier and
+        // direction texts.
         const uint32_t fdLength = FdDataLength(record.dlc);
-        return FormatWide(L"%7d %13.3f %2s %s %2s %-2u", static_cast<int>(++lineCounter), offset,
-                          FdFrameTypeText(record).c_str(), IdText(record).c_str(),
-                          DirectionText(record).c_str(), lengthColumn ? fdLength : record.dlc) +
-               FormatDataBytes(record.data, static_cast<int>(fdLength));
+        AppendHeadV2(line, ++lineCounter, time - startTime);
+        line += FdFrameTypeText(record);
+        line += ' ';
+        AppendIdText(line, record);
+        line += ' ';
+        line += DirectionText(record);
+        line += ' ';
+        AppendDecimal(line, lengthColumn ? fdLength : record.dlc, 2, true);
+        AppendDataBytes(line, record.data, static_cast<int>(fdLength));
+        return;
     }
     case ZEKO_RECORD_STATUS: {
         const uint32_t value = RecordStatusValue(record);
         const uint8_t msbFirst[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
                                      static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-        return FormatWide(L"%7d %13.3f ST %8s Rx %2s", static_cast<int>(++lineCounter), offset, L"", L"") +
-               FormatDataBytes(msbFirst, 4);
+        AppendNarrowFormat(line, "%7d %13.3f ST %8s Rx %2s", static_cast<int>(++lineCounter), offset, "", "");
+        AppendDataBytes(line, msbFirst, 4);
+        return;
     }
     case ZEKO_RECORD_ERROR:
-        return FormatWide(L"%7d %13.3f ER %8s Rx %2s", static_cast<int>(++lineCounter), offset, L"", L"") +
-               FormatDataBytes(bytes + 22, 5);
+        AppendNarrowFormat(line, "%7d %13.3f ER %8s Rx %2s", static_cast<int>(++lineCounter), offset, "", "");
+        AppendDataBytes(line, bytes + 22, 5);
+        return;
     case ZEKO_RECORD_EVENT:
-        return FormatWide(L"%7d %13.3f EC %8s Rx %2s", static_cast<int>(++lineCounter), offset, L"", L"") +
-               L" 01 00" + FormatDataBytes(bytes + 22, 2);
+        AppendNarrowFormat(line, "%7d %13.3f EC %8s Rx %2s", static_cast<int>(++lineCounter), offset, "", "");
+        line += " 01 00";
+        AppendDataBytes(line, bytes + 22, 2);
+        return;
     default:
-        return std::wstring();
+        return;
     }
 }

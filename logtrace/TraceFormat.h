@@ -39,18 +39,25 @@ struct TraceHeaderFields {
 std::vector<std::wstring> TraceHeaderV1(const TraceHeaderFields &fields);
 std::vector<std::wstring> TraceHeaderV2(const TraceHeaderFields &fields);
 
-// Record lines, without line feed. The empty text when the record gives no
-// line; otherwise lineCounter is advanced first and the line shows it.
-// Times are shown relative to startTime (microseconds).
-std::wstring FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint32_t &lineCounter);
-std::wstring FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool lengthColumn,
-                            uint32_t &lineCounter);
+// Record lines, without line feed, formed in `line`, which is emptied
+// first and keeps its storage: a worker that keeps one string allocates
+// nothing per line. They hold ASCII only and are formed as the bytes of the
+// file. `line` stays empty when the record gives no line; otherwise
+// lineCounter is advanced first and the line shows it. Times are shown
+// relative to startTime (microseconds).
+void FormatRecordV1(const TraceRecord &record, uint64_t startTime, uint32_t &lineCounter, std::string &line);
+void FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool lengthColumn, uint32_t &lineCounter,
+                    std::string &line);
+// Room for every record line: 64 data bytes of version 2.0 take 192
+// characters, the widest columns before them fewer than 60.
+constexpr size_t kLongestRecordLine = 256;
 
-// " %.2X" for each byte; empty for a count of 0 or less.
-std::wstring FormatDataBytes(const uint8_t *bytes, int count);
-// Version 2.0 columns of a frame record.
-std::wstring IdText(const DriverRecord &record);
-std::wstring DirectionText(const DriverRecord &record);
-std::wstring FdFrameTypeText(const DriverRecord &record);
+// " %.2X" for each byte, appended; nothing for a count of 0 or less.
+void AppendDataBytes(std::string &line, const uint8_t *bytes, int count);
+// Version 2.0 columns of a frame record. The identifier, "%.8X" of a 29-bit
+// one, else "    %.4X", is appended to a line.
+void AppendIdText(std::string &line, const DriverRecord &record);
+const char *DirectionText(const DriverRecord &record);
+const char *FdFrameTypeText(const DriverRecord &record);
 // Version 1.1 type column.
-std::wstring MsgTypeText(const TraceRecord &record);
+const char *MsgTypeText(const TraceRecord &record);

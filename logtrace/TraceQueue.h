@@ -8,10 +8,13 @@
 #include "base/CriticalSectionEx.h"
 #include "logtrace/RecordRing.h"
 
-// A critical section owned for the writer's lifetime.
+// A critical section owned for the writer's lifetime. A queue's is held
+// for a record's copy at most, so a thread that finds it taken spins for it
+// rather than sleeping: a producer that queues a burst then never puts the
+// worker to sleep once per record.
 class TraceLock {
 public:
-    TraceLock() { InitializeCriticalSection(&section_); }
+    TraceLock() { InitializeCriticalSectionAndSpinCount(&section_, 4000); }
     ~TraceLock() { DeleteCriticalSectionGuard(&section_); }
     TraceLock(const TraceLock &) = delete;
     TraceLock &operator=(const TraceLock &) = delete;

@@ -99,16 +99,39 @@ bool TraceFile::Open()
 {
     if (IsOpen())
         return true;
-    if (!overwrite && GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        errorNumber_ = kErrorFileExists;
-        return false;
-    }
+    // A record line and its CR LF then never grow it.
+    bytes_.reserve(kLongestRecordLine + 2);
+    stream_ = CreateStream(path_);
     charactersWritten_ = 0;
-    stream_.reset(CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    errorNumber_ = stream_ ? 0 : RuntimeErrorNumber(GetLastError());
     open_.store(stream_ ? 1 : 0, std::memory_order_release);
     return IsOpen();
+}
+
+bool TraceFile::OpenNext(const std::wstring &path)
+{
+    UniqueHandle next = CreateStream(path);
+    path_ = path;
+    if (!next) {
+        Close();
+        return false;
+    }
+    stream_ = std::move(next);
+    charactersWritten_ = 0;
+    open_.store(1, std::memory_order_release);
+    return true;
+}
+
+// Keeps the runtime's error number of the open.
+UniqueHandle TraceFile::CreateStream(const std::wstring &path)
+{
+    if (!overwrite && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        errorNumber_ = kErrorFileExists;
+        return UniqueHandle();
+    }
+    UniqueHandle stream(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    errorNumber_ = stream ? 0 : RuntimeErrorNumber(GetLastError());
+    return stream;
 }
 
 void TraceFile::Close()
@@ -129,14 +152,34 @@ bool TraceFile::WriteText(const std::wstring &text, bool lineFeed)
         // after it is lost with the rest.
         if (AppendOneByteText(text, bytes_) && lineFeed)
             bytes_ += "\r\n";
-        DWORD written = 0;
-        WriteFile(stream_.get(), bytes_.data(), static_cast<DWORD>(bytes_.size()), &written, nullptr);
-        charactersWritten_ += static_cast<uint32_t>(text.size() + (lineFeed ? 1 : 0));
-        return true;
     } catch (...) {
         errorNumber_ = kErrorWriteRaised;
         return false;
     }
+    WriteBytes(text.size() + (lineFeed ? 1 : 0));
+    return true;
+}
+
+bool TraceFile::WriteAsciiLine(std::string_view line)
+{
+    if (!IsOpen())
+        return false;
+    try {
+        bytes_.assign(line);
+        bytes_ += "\r\n";
+    } catch (...) {
+        errorNumber_ = kErrorWriteRaised;
+        return false;
+    }
+    WriteBytes(line.size() + 1);
+    return true;
+}
+
+void TraceFile::WriteBytes(size_t characters)
+{
+    DWORD written = 0;
+    WriteFile(stream_.get(), bytes_.data(), static_cast<DWORD>(bytes_.size()), &written, nullptr);
+    charactersWritten_ += static_cast<uint32_t>(characters);
 }
 
 int32_t TraceFile::Size() const
@@ -272,6 +315,7 @@ bool TraceWriter::SetStatus(bool on)
     segmentNumber_ = 1;
     driverVersion_ = GetDriverVersionText(HandleDeviceType(channelHandle_));
     fileVersion_ = GetFileVersionString(L"Tarnivella.dll");
+    line_.reserve(kLongestRecordLine);
     file_.SetPath(BuildFileName());
     if (!file_.Open())
         return false;
@@ -423,10 +467,10 @@ bool TraceWriter::TraceOne(const Record &record)
         }
         headerWritten_ = true;
     }
-    std::wstring line = FormatLine(record);
+    FormatLine(record);
     // The line fits while the characters, the line and its line feed stay
     // within the limit.
-    const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(file_.Size()) + line.size());
+    const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(file_.Size()) + line_.size());
     if (size >= static_cast<int64_t>(sizeLimit)) {
         if (segments)
             RollOver(record);
@@ -434,26 +478,25 @@ bool TraceWriter::TraceOne(const Record &record)
             running_ = 0;
         return true;
     }
-    if (!line.empty())
-        file_.WriteLine(line);
+    if (!line_.empty())
+        file_.WriteAsciiLine(line_);
     return true;
 }
 
 // The record that reached the limit begins the next segment, header and
-// line written without the size test.
+// line written without the size test. The next file opens before this one
+// closes: records that the producers queue meanwhile go into it.
 template <class Record>
 void TraceWriter::RollOver(const Record &record)
 {
-    file_.Close();
     lineCounter_ = 0;
     ++segmentNumber_;
-    file_.SetPath(BuildFileName());
-    running_ = file_.Open() ? 1 : 0;
+    running_ = file_.OpenNext(BuildFileName()) ? 1 : 0;
     startTime_ = RecordTime(record);
     WriteHeader();
-    std::wstring line = FormatLine(record);
-    if (!line.empty())
-        file_.WriteLine(line);
+    FormatLine(record);
+    if (!line_.empty())
+        file_.WriteAsciiLine(line_);
 }
 
 // --- TraceWriter: headers and lines --------------------------------------
@@ -492,12 +535,12 @@ TraceHeaderFields TraceWriter::HeaderFields() const
     return fields;
 }
 
-std::wstring TraceWriter::FormatRecordV1(const TraceRecord &record)
+void TraceWriter::FormatRecordV1(const TraceRecord &record)
 {
-    return ::FormatRecordV1(record, startTime_, lineCounter_);
+    ::FormatRecordV1(record, startTime_, lineCounter_, line_);
 }
 
-std::wstring TraceWriter::FormatRecordV2(const DriverRecord &record)
+void TraceWriter::FormatRecordV2(const DriverRecord &record)
 {
-    return ::FormatRecordV2(record, startTime_, lengthColumn != 0, lineCounter_);
+    ::FormatRecordV2(record, startTime_, lengthColumn != 0, lineCounter_, line_);
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/DetachKind.h"
 #include "base/Types.h"
@@ -32,12 +33,18 @@ public:
     // Refuses an existing file unless overwrite is set (error number 80);
     // otherwise creates or empties it, others may read but not write it.
     bool Open();
+    // Goes on in the file at `path`, opened as Open does before the present
+    // one is closed: the file never reads as closed between two segments,
+    // so the producers go on queueing. A refused open leaves it closed.
+    bool OpenNext(const std::wstring &path);
     void Close();
     // False only when building the bytes raised (error number 5); what the
     // system makes of the write is not examined: a lost line is lost.
     bool Write(const std::wstring &text);
     // False when closed; otherwise the text and a line feed.
     bool WriteLine(const std::wstring &text);
+    // The same for a line that holds ASCII only, as every record line does.
+    bool WriteAsciiLine(std::string_view line);
     // Open: the characters written; closed: the size on disk, -1 unreadable.
     int32_t Size() const;
     // Only while closed, and only to a text that is not empty.
@@ -51,14 +58,17 @@ public:
     uint8_t overwrite = 0;
 
 private:
+    UniqueHandle CreateStream(const std::wstring &path);
     bool WriteText(const std::wstring &text, bool lineFeed);
+    // Writes bytes_, which stand for that many characters.
+    void WriteBytes(size_t characters);
 
     UniqueHandle stream_;
     int32_t errorNumber_ = 0;
     std::wstring path_;
     std::atomic<uint8_t> open_{0};
     uint32_t charactersWritten_ = 0;
-    std::string bytes_;  // reused for every line
+    std::string bytes_;  // reused for every line: nothing allocated per line
 };
 
 class TraceWriter {
@@ -128,10 +138,11 @@ private:
     bool WriteHeaderV2();
     bool WriteHeaderLines(const std::vector<std::wstring> &lines);
     TraceHeaderFields HeaderFields() const;
-    std::wstring FormatRecordV1(const TraceRecord &record);
-    std::wstring FormatRecordV2(const DriverRecord &record);
-    std::wstring FormatLine(const TraceRecord &record) { return FormatRecordV1(record); }
-    std::wstring FormatLine(const DriverRecord &record) { return FormatRecordV2(record); }
+    // Into line_.
+    void FormatRecordV1(const TraceRecord &record);
+    void FormatRecordV2(const DriverRecord &record);
+    void FormatLine(const TraceRecord &record) { FormatRecordV1(record); }
+    void FormatLine(const DriverRecord &record) { FormatRecordV2(record); }
 
     UniqueHandle startEvent_;
     UniqueHandle finishedEvent_;  // set by the worker once its file is closed
@@ -160,6 +171,7 @@ private:
     uint64_t startTime_ = 0;
     uint32_t lastQueuedStatus_ = 0;
     bool headerWritten_ = false;  // the first record of the trace has come
+    std::string line_;            // the worker's, for every record line
     // Read on the API thread when tracing starts: the version queries may
     // take the loader lock, which a stop at unload holds while it waits for
     // the worker.

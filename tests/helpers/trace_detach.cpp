@@ -51,7 +51,7 @@ struct Probe {
 
 // Every record, or with a limit those that fit: the lines are all of one
 // length, so the first one that does not fit ends the file.
-std::wstring CheckWrittenCount(const TraceFileV1 &file, size_t queued, uint32_t limit)
+std::wstring CheckWrittenCount(const TraceFileContent &file, size_t queued, uint32_t limit)
 {
     const size_t written = file.records.size();
     const size_t characters = TraceCharacters(file.lines);
@@ -107,7 +107,7 @@ int main()
         FreeLibrary(probe.module);
         // A trace without records leaves an empty file.
         const bool empty = records + detach == 0;
-        TraceFileV1 file = ReadTraceFileV1(path);
+        TraceFileContent file = ReadTraceFile(path);
         std::wstring problem = empty ? std::wstring() : file.problem;
         if (empty && !file.lines.empty())
             problem = L"lines in a trace without records";

@@ -71,7 +71,7 @@ TEST_F(TraceDetach, NeitherUnloadNorExitHangs)
                 EXPECT_TRUE(complete);  // the worker was ended before its first record line
                 continue;
             }
-            TraceFileV1 file = ReadTraceFileV1(path);
+            TraceFileContent file = ReadTraceFile(path);
             ASSERT_EQ(file.problem, L"");
             if (c.allWritten) {
                 EXPECT_EQ(CheckNumberedRecords(file.records, 0), L"");

@@ -52,10 +52,10 @@ TraceRecord Numbered(uint32_t n, uint8_t length = 0)
 // The identifiers of a version 1.1 file numbered from 1 without a gap.
 std::vector<uint32_t> RecordIdsOfV1File(const std::wstring &path)
 {
-    TraceFileV1 file = ReadTraceFileV1(path);
+    TraceFileContent file = ReadTraceFile(path);
     EXPECT_EQ(file.problem, L"") << path;
     std::vector<uint32_t> ids;
-    for (const LineOfV1 &r : file.records) {
+    for (const RecordLine &r : file.records) {
         EXPECT_EQ(r.number, ids.size() + 1);
         ids.push_back(r.id);
     }
@@ -315,8 +315,11 @@ TEST_F(TraceWriterTest, WithoutSegmentsLinesThatNoLongerFitAreDropped)
 {
     constexpr uint32_t kBefore = 20000;  // keeps the worker busy while the rest is queued
     uint32_t counter = 0;
-    const size_t shortLine = FormatRecordV1(Numbered(0), 0, counter).size();
-    const size_t longLine = FormatRecordV1(Numbered(0, 8), 0, counter).size();
+    std::string line;
+    FormatRecordV1(Numbered(0), 0, counter, line);
+    const size_t shortLine = line.size();
+    FormatRecordV1(Numbered(0, 8), 0, counter, line);
+    const size_t longLine = line.size();
     ASSERT_GT(longLine, shortLine);
 
     auto writer = NewWriter(false);
@@ -332,10 +335,10 @@ TEST_F(TraceWriterTest, WithoutSegmentsLinesThatNoLongerFitAreDropped)
     ASSERT_TRUE(WaitUntil([&] { return !writer->IsTracing(); }, 20000, 5))
         << "the worker did not end";
 
-    TraceFileV1 file = ReadTraceFileV1(Segment(1));
+    TraceFileContent file = ReadTraceFile(Segment(1));
     ASSERT_EQ(file.problem, L"");
     const std::vector<std::wstring> &lines = file.lines;
-    const std::vector<LineOfV1> &records = file.records;
+    const std::vector<RecordLine> &records = file.records;
     ASSERT_EQ(records.size(), kBefore + 1);
     EXPECT_EQ(records[kBefore - 1].number, kBefore);
     EXPECT_EQ(records[kBefore].number, kBefore + 2);

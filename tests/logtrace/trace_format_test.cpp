@@ -26,6 +26,9 @@ std::vector<std::wstring> GoldenLines(const char *name)
     return lines;
 }
 
+// Record lines are ASCII, formed as bytes.
+std::wstring Wide(const std::string &line) { return std::wstring(line.begin(), line.end()); }
+
 void ExpectLines(const std::vector<std::wstring> &actual, const std::vector<std::wstring> &golden)
 {
     ASSERT_EQ(actual.size(), golden.size());
@@ -54,17 +57,18 @@ TEST(TraceGolden, HeaderAndLinesMatchLineForLine)
         std::vector<std::wstring> lines = c.canFd ? TraceHeaderV2(header) : TraceHeaderV1(header);
         EXPECT_EQ(lines.size(), c.canFd ? 33u : 18u);
         uint32_t counter = 0;
+        std::string line = "left from before";
         if (c.canFd) {
             for (const DriverRecord &r : golden::FdRecords()) {
-                std::wstring line = FormatRecordV2(r, golden::kFdStart, c.lengthColumn, counter);
+                FormatRecordV2(r, golden::kFdStart, c.lengthColumn, counter, line);
                 if (!line.empty())
-                    lines.push_back(line);
+                    lines.push_back(Wide(line));
             }
         } else {
             for (const TraceRecord &r : golden::ClassicRecords()) {
-                std::wstring line = FormatRecordV1(r, golden::kClassicStart, counter);
+                FormatRecordV1(r, golden::kClassicStart, counter, line);
                 if (!line.empty())
-                    lines.push_back(line);
+                    lines.push_back(Wide(line));
             }
         }
         ExpectLines(lines, GoldenLines(c.file));
@@ -87,14 +91,51 @@ TEST(TraceFormat, CounterAdvancesOnlyForLines)
     };
     for (const auto &c : cases) {
         uint32_t counter = 0;
-        std::wstring line = FormatRecordV2(c.record, 100, false, counter);
+        std::string line = "left from before";
+        FormatRecordV2(c.record, 100, false, counter, line);
         EXPECT_EQ(counter, c.counterAfter) << std::hex << c.record.kind;
         EXPECT_EQ(line.empty(), c.counterAfter == 0) << std::hex << c.record.kind;
     }
     uint32_t counter = 41;
-    EXPECT_EQ(FormatRecordV1(golden::Classic(0, 1, 0, {}, 1, 99), 100, counter), L"");
+    std::string line = "left from before";
+    FormatRecordV1(golden::Classic(0, 1, 0, {}, 1, 99), 100, counter, line);
+    EXPECT_EQ(line, "");
     EXPECT_EQ(counter, 41u);
-    EXPECT_EQ(FormatRecordV1(golden::Classic(0, 1, 0, {}, 1, 100), 100, counter).substr(0, 7), L"    42)");
+    FormatRecordV1(golden::Classic(0, 1, 0, {}, 1, 100), 100, counter, line);
+    EXPECT_EQ(line.substr(0, 7), "    42)");
+}
+
+// The number and offset columns of version 2.0, formed without the
+// formatter, give the formatter's text: the offset's three decimals for
+// every magnitude, the number as a signed value past 2^31 lines.
+TEST(TraceFormat, NumberAndOffsetColumns)
+{
+    std::vector<uint64_t> offsets = {0, 1, 999, 1000, 1001, 123456789, 9999999999999ull, 10000000000000ull,
+                                     999999999999999ull, 1000000000000000ull, 1ull << 53, (1ull << 53) + 1,
+                                     0xFFFFFFFFFFFFFFFFull};
+    for (uint64_t n = 1, x = 88172645463325252ull; n < 20000; ++n) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        offsets.push_back(x >> (n % 64));
+    }
+    for (uint64_t offset : offsets) {
+        uint32_t counter = 41;
+        std::string line;
+        FormatRecordV2(golden::Driver(ZEKO_RECORD_DATA, offset, 0, 1, 0), 0, false, counter, line);
+        std::string expected;
+        AppendNarrowFormat(expected, "%7d %13.3f ", 42, static_cast<double>(offset) / 1000.0);
+        ASSERT_EQ(line.substr(0, expected.size()), expected) << offset;
+    }
+    const struct {
+        uint32_t counterBefore;
+        const char *number;
+    } numbers[] = {{0, "      1"}, {9999998, "9999999"}, {9999999, "10000000"}, {0x7FFFFFFF, "-2147483648"},
+                   {0xFFFFFFFE, "     -1"}};
+    for (const auto &n : numbers) {
+        uint32_t counter = n.counterBefore;
+        std::string line;
+        FormatRecordV2(golden::Driver(ZEKO_RECORD_FD, 0, 0, 1, 0), 0, false, counter, line);
+        EXPECT_EQ(line.substr(0, line.find(' ', 7)), std::string(n.number)) << n.counterBefore;
+    }
 }
 
 TEST(TraceFormat, OleAutomationDates)
@@ -118,41 +159,44 @@ TEST(TraceFormat, OleAutomationDates)
 TEST(TraceFormat, DataBytes)
 {
     const uint8_t bytes[] = {0x00, 0x0A, 0xF0, 0xFF};
-    EXPECT_EQ(FormatDataBytes(bytes, 4), L" 00 0A F0 FF");
-    EXPECT_EQ(FormatDataBytes(bytes, 0), L"");
-    EXPECT_EQ(FormatDataBytes(bytes, -3), L"");
+    for (int count : {4, 0, -3}) {
+        std::string line = "=";
+        AppendDataBytes(line, bytes, count);
+        EXPECT_EQ(line, count == 4 ? "= 00 0A F0 FF" : "=") << count;
+    }
 }
 
+// The type, identifier and direction columns of a CAN FD frame's line.
 TEST(TraceFormat, ColumnTexts)
 {
     const struct {
         uint16_t flags;
         uint32_t id;
-        const wchar_t *idText, *direction, *fdType;
+        const char *columns;
     } cases[] = {
-        {0x0000, 0x7, L"    0007", L"Rx", L"FD"},
-        {0x0001, 0x7, L"00000007", L"Rx", L"FD"},
-        {0x0002, 0x12345, L"    12345", L"Tx", L"FD"},  // eight columns fill only 11-bit values
-        {0x0010, 0x7FF, L"    07FF", L"Rx", L"FB"},
-        {0x0020, 0x7FF, L"    07FF", L"Rx", L"FE"},
-        {0x0033, 0x1FFFFFFF, L"1FFFFFFF", L"Tx", L"BI"},
-        {0x0004, 0x1, L"    0001", L"Rx", L"FD"},      // the second echo bit is not an echo here
+        {0x0000, 0x7, "FD     0007 Rx"},
+        {0x0001, 0x7, "FD 00000007 Rx"},
+        {0x0002, 0x12345, "FD     12345 Tx"},  // eight columns fill only 11-bit values
+        {0x0010, 0x7FF, "FB     07FF Rx"},
+        {0x0020, 0x7FF, "FE     07FF Rx"},
+        {0x0033, 0x1FFFFFFF, "BI 1FFFFFFF Tx"},
+        {0x0004, 0x1, "FD     0001 Rx"},      // the second echo bit is not an echo here
     };
     for (const auto &c : cases) {
-        DriverRecord r = golden::Driver(ZEKO_RECORD_FD, 0, c.flags, c.id, 0);
-        EXPECT_EQ(IdText(r), c.idText) << std::hex << c.flags;
-        EXPECT_EQ(DirectionText(r), c.direction) << std::hex << c.flags;
-        EXPECT_EQ(FdFrameTypeText(r), c.fdType) << std::hex << c.flags;
+        uint32_t counter = 0;
+        std::string line;
+        FormatRecordV2(golden::Driver(ZEKO_RECORD_FD, 0, c.flags, c.id, 0), 0, false, counter, line);
+        EXPECT_EQ(line.substr(22, std::string(c.columns).size()), c.columns) << std::hex << c.flags;
     }
     const struct {
         uint8_t msgType;
-        const wchar_t *text;
+        const char *text;
     } types[] = {
-        {0x00, L"Rx"}, {0x20, L"Tx"}, {0x80, L"Warng"}, {0xA0, L"Tx"},
-        {0x40, L"Error"}, {0xC0, L"Warng"}, {0x60, L"Tx"}, {0x03, L"Rx"},
+        {0x00, "Rx"}, {0x20, "Tx"}, {0x80, "Warng"}, {0xA0, "Tx"},
+        {0x40, "Error"}, {0xC0, "Warng"}, {0x60, "Tx"}, {0x03, "Rx"},
     };
     for (const auto &t : types)
-        EXPECT_EQ(MsgTypeText(golden::Classic(t.msgType, 0, 0, {}, 1, 0)), t.text) << std::hex << +t.msgType;
+        EXPECT_STREQ(MsgTypeText(golden::Classic(t.msgType, 0, 0, {}, 1, 0)), t.text) << std::hex << +t.msgType;
 }
 
 TEST(OneByteText, BytesOfEachCharacter)

@@ -3,16 +3,20 @@
 // source file of a program only: it replaces the global operators.
 #pragma once
 
+#include <windows.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 inline std::atomic<bool> g_countingAllocations{false};
 inline std::atomic<int> g_countedAllocations{0};
+inline std::atomic<DWORD> g_uncountedThread{0};  // 0: no thread is left out
 
 inline void *CountedAllocate(size_t size)
 {
-    if (g_countingAllocations.load(std::memory_order_relaxed))
+    if (g_countingAllocations.load(std::memory_order_relaxed) &&
+        GetCurrentThreadId() != g_uncountedThread.load(std::memory_order_relaxed))
         g_countedAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void *p = std::malloc(size ? size : 1))
         return p;
@@ -35,4 +39,15 @@ int AllocationsOf(F &&run)
     run();
     g_countingAllocations = false;
     return g_countedAllocations.load();
+}
+
+// The number of allocations that the other threads make while run() runs
+// on this one: a worker's, whatever run() itself needs to feed it.
+template <class F>
+int AllocationsOfOtherThreads(F &&run)
+{
+    g_uncountedThread = GetCurrentThreadId();
+    const int allocations = AllocationsOf(run);
+    g_uncountedThread = 0;
+    return allocations;
 }

@@ -34,16 +34,24 @@ TempDirectory::TempDirectory(const wchar_t *tag)
 
 TempDirectory::~TempDirectory()
 {
+    for (const std::wstring &name : FileNames())
+        DeleteFileW(File(name).c_str());
+    RemoveDirectoryW(path_.c_str());
+}
+
+std::vector<std::wstring> TempDirectory::FileNames() const
+{
+    std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW(File(found.cFileName).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(path_.c_str());
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
 }
 
 std::string TempDirectory::Utf8() const { return Convert(CP_UTF8, path_); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TempDirectory {
 public:
@@ -16,6 +17,8 @@ public:
 
     const std::wstring &path() const { return path_; }
     std::wstring File(const std::wstring &name) const { return path_ + L"\\" + name; }
+    // The names of the files in it, in the order the system lists them.
+    std::vector<std::wstring> FileNames() const;
     std::string Utf8() const;
     std::string Narrow() const;  // in the ANSI code page
 

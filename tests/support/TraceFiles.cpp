@@ -27,24 +27,30 @@ size_t TraceCharacters(const std::vector<std::wstring> &lines)
     return n;
 }
 
-TraceFileV1 ReadTraceFileV1(const std::wstring &path)
+TraceFileContent ReadTraceFile(const std::wstring &path, bool canFd)
 {
-    TraceFileV1 file;
+    const size_t headerLines = canFd ? kHeaderV2Lines : kHeaderV1Lines;
+    const size_t pathLine = canFd ? 4 : 3;
+    const wchar_t *version = canFd ? L";$FILEVERSION=2.0" : L";$FILEVERSION=1.1";
+    // Number, offset, type and identifier lead both forms of line.
+    const wchar_t *record = canFd ? L"%u %lf %*s %x" : L"%u) %lf %*s %x";
+
+    TraceFileContent file;
     bool complete = true;
     file.lines = FileLines(path, &complete);
     if (!complete)
         file.problem = L"the last line lacks its CR LF";
-    else if (file.lines.size() < kHeaderV1Lines)
+    else if (file.lines.size() < headerLines)
         file.problem = L"no header";
-    else if (file.lines[0] != L";$FILEVERSION=1.1")
-        file.problem = L"not version 1.1: " + file.lines[0];
-    else if (file.lines[3] != L";   " + path)
-        file.problem = L"the header names another file: " + file.lines[3];
+    else if (file.lines[0] != version)
+        file.problem = L"another version: " + file.lines[0];
+    else if (file.lines[pathLine] != L";   " + path)
+        file.problem = L"the header names another file: " + file.lines[pathLine];
     if (!file.problem.empty())
         return file;
-    for (size_t i = kHeaderV1Lines; i < file.lines.size(); ++i) {
-        LineOfV1 r{};
-        if (swscanf(file.lines[i].c_str(), L"%u) %*f %*s %x", &r.number, &r.id) != 2) {
+    for (size_t i = headerLines; i < file.lines.size(); ++i) {
+        RecordLine r{};
+        if (swscanf(file.lines[i].c_str(), record, &r.number, &r.offset, &r.id) != 3) {
             file.problem = L"not a record line: " + file.lines[i];
             break;
         }
@@ -53,7 +59,7 @@ TraceFileV1 ReadTraceFileV1(const std::wstring &path)
     return file;
 }
 
-std::wstring CheckNumberedRecords(const std::vector<LineOfV1> &records, uint32_t firstId)
+std::wstring CheckNumberedRecords(const std::vector<RecordLine> &records, uint32_t firstId)
 {
     for (size_t i = 0; i < records.size(); ++i) {
         if (records[i].number != i + 1)

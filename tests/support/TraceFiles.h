@@ -19,20 +19,23 @@ std::vector<std::wstring> FileLines(const std::wstring &path, bool *complete = n
 size_t TraceCharacters(const std::vector<std::wstring> &lines);
 
 constexpr size_t kHeaderV1Lines = 18;
+constexpr size_t kHeaderV2Lines = 33;
 
-struct LineOfV1 {
+struct RecordLine {
     unsigned number;
+    double offset;  // ms
     uint32_t id;
 };
 
-// A version 1.1 trace file: its header names `path`, then record lines.
-struct TraceFileV1 {
+// A trace file of version 1.1, or 2.0 with `canFd`: its header names
+// `path`, then record lines.
+struct TraceFileContent {
     std::wstring problem;  // empty when the file has that form
     std::vector<std::wstring> lines;
-    std::vector<LineOfV1> records;
+    std::vector<RecordLine> records;
 };
-TraceFileV1 ReadTraceFileV1(const std::wstring &path);
+TraceFileContent ReadTraceFile(const std::wstring &path, bool canFd = false);
 
 // The problem of records numbered from 1 whose identifiers run from
 // `firstId` up by one; empty when there is none.
-std::wstring CheckNumberedRecords(const std::vector<LineOfV1> &records, uint32_t firstId);
+std::wstring CheckNumberedRecords(const std::vector<RecordLine> &records, uint32_t firstId);

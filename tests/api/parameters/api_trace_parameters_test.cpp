@@ -1,13 +1,19 @@
 // Tracing through the parameters 17 to 20: the trace directory, switching
 // the trace on and off with the driver's echo of sent frames, the size
-// limit and the configuration, and the trace file that appears.
+// limit and the configuration, the trace file that appears and the
+// segments that follow it.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwctype>
+#include <map>
 
 #include "ApiChannels.h"
 #include "LogFiles.h"
 #include "ParameterCalls.h"
+#include "RawDriver.h"
+#include "TraceFiles.h"
 #include "Wait.h"
 
 namespace {
@@ -192,6 +198,151 @@ TEST_F(TraceParameters, ATraceThatReachedItsLimitReadsOff)
     EXPECT_LE(trace.size() - lines, 1048576u);
     EXPECT_GT(trace.size() - lines, 1048576u - 400);
     EXPECT_FALSE(FileExists(dir_.File(L"ZEKO_USBBUS2_2.trc")));
+}
+
+// Another node on the channel's net: a client of its own in the driver that
+// sends frames numbered 0, 1, 2 ... by their 29-bit identifiers, many in
+// one request.
+class NumberedSender {
+public:
+    NumberedSender(const char *netName, bool canFd) : canFd_(canFd)
+    {
+        EXPECT_EQ(raw_.RegisterClient("numbered sender", &client_), 0u);
+        EXPECT_EQ(raw_.ConnectToNet(client_, netName, &net_), 0u);
+    }
+    ~NumberedSender() { raw_.RemoveClient(client_); }
+
+    void Send(uint32_t first, uint32_t count)
+    {
+        const uint16_t size = canFd_ ? ZEKO_RECORD_SIZE_FD : ZEKO_RECORD_SIZE_DATA;
+        std::vector<uint8_t> block(size_t{count} * size);
+        for (uint32_t i = 0; i < count; ++i) {
+            DriverRecord r{};
+            r.size = size;
+            r.kind = canFd_ ? ZEKO_RECORD_FD : ZEKO_RECORD_DATA;
+            r.client = client_;
+            r.net = net_;
+            r.flags = ZEKO_RECFLAG_EXTENDED | (canFd_ ? ZEKO_RECFLAG_BRS : 0);
+            r.id = first + i;
+            r.dlc = canFd_ ? 15 : 8;
+            std::fill(r.data, r.data + 64, static_cast<uint8_t>(first + i));
+            std::memcpy(&block[size_t{i} * size], &r, size);
+        }
+        uint32_t written = 0;
+        ASSERT_EQ(raw_.WriteEx(block.data(), static_cast<uint32_t>(block.size()), &written), 0u);
+        ASSERT_EQ(written, block.size());
+    }
+
+private:
+    RawDriver raw_{ZEKO_USB};
+    bool canFd_;
+    uint8_t client_ = 0, net_ = 0;
+};
+
+// One record read through the exports; the result and the identifier.
+std::pair<TARNI_STATUS, uint32_t> ReadOne(TARNI_HANDLE handle, bool canFd)
+{
+    if (canFd) {
+        CanMessageFD message{};
+        TARNI_UINT64 time = 0;
+        const TARNI_STATUS result = CAN_ReadFD(handle, &message, &time);
+        return {result, message.ID};
+    }
+    CanMessage message{};
+    CanTimestamp time{};
+    const TARNI_STATUS result = CAN_Read(handle, &message, &time);
+    return {result, message.ID};
+}
+
+struct RolloverCase {
+    const char *what;
+    bool canFd;
+    uint32_t frames;
+    uint32_t configuration;
+};
+
+const RolloverCase kRolloverCases[] = {
+    {"classic frames", false, 24000, ZEKO_TRACEFLAG_SEGMENTS},
+    {"CAN FD frames of 64 bytes, date and time in the names", true, 15000,
+     ZEKO_TRACEFLAG_SEGMENTS | ZEKO_TRACEFLAG_DATE_IN_NAME | ZEKO_TRACEFLAG_TIME_IN_NAME},
+};
+
+// The segment files of a trace by their numbers, each name checked against
+// the form that the configuration gives.
+std::map<uint32_t, std::wstring> SegmentFiles(const TempDirectory &dir, const std::wstring &channelName,
+                                              bool dateAndTime)
+{
+    std::map<uint32_t, std::wstring> segments;
+    for (const std::wstring &name : dir.FileNames()) {
+        const size_t prefix = dateAndTime ? 15 : 0;
+        const std::wstring stem = channelName + L"_";
+        uint32_t number = 0;
+        EXPECT_EQ(name.compare(prefix, stem.size(), stem), 0) << name;
+        EXPECT_EQ(swscanf(name.c_str() + prefix + stem.size(), L"%u.trc", &number), 1) << name;
+        EXPECT_EQ(name.substr(prefix + stem.size()), std::to_wstring(number) + L".trc") << name;
+        for (size_t i = 0; i < prefix; ++i)
+            EXPECT_TRUE(i == 14 ? name[i] == L'_' : std::iswdigit(name[i]) != 0) << name;
+        segments[number] = dir.File(name);
+    }
+    return segments;
+}
+
+// Frames that arrive without pause while the trace rolls over from segment
+// to segment: every record read is in the trace once and in order, the
+// ones read while the worker switched files included. The sender stays
+// less than half the driver's queue ahead of the reads, so that the driver
+// itself loses nothing.
+TEST_F(TraceParameters, SegmentsTogetherHoldEveryRecordRead)
+{
+    sim::SetHardware(ZEKO_USB, 2, sim::FdHardware("USB FD adapter"));
+    ASSERT_EQ(CAN_InitializeFD(ZEKO_USBBUS2, kFdBitrate), 0u);
+    for (const RolloverCase &c : kRolloverCases) {
+        SCOPED_TRACE(c.what);
+        const TARNI_HANDLE handle = c.canFd ? ZEKO_USBBUS2 : ZEKO_USBBUS1;
+        TempDirectory dir;
+        ASSERT_EQ(apitest::SetText(handle, ZEKO_TRACE_LOCATION, dir.Narrow()), 0u);
+        ASSERT_EQ(params::Set(handle, ZEKO_TRACE_SIZE, 1), 0u);
+        ASSERT_EQ(params::Set(handle, ZEKO_TRACE_CONFIGURE, c.configuration), 0u);
+        ASSERT_EQ(params::Set(handle, ZEKO_TRACE_STATUS, 1), 0u);
+
+        NumberedSender sender(c.canFd ? "Quillmore_USB_15" : "Quillmore_USB_16", c.canFd);
+        constexpr uint32_t kBatch = 256;
+        uint32_t sent = 0, read = 0;
+        while (read < c.frames) {
+            if (sent < c.frames && sent - read < kBatch) {
+                const uint32_t count = std::min(kBatch, c.frames - sent);
+                ASSERT_NO_FATAL_FAILURE(sender.Send(sent, count));
+                sent += count;
+            }
+            const auto [result, id] = ReadOne(handle, c.canFd);
+            ASSERT_EQ(result, 0u) << "read " << read;
+            ASSERT_EQ(id, read);
+            ++read;
+        }
+        ASSERT_EQ(params::Set(handle, ZEKO_TRACE_STATUS, 0), 0u);
+
+        const std::map<uint32_t, std::wstring> segments =
+            SegmentFiles(dir, c.canFd ? L"ZEKO_USBBUS2" : L"ZEKO_USBBUS1",
+                         c.configuration & ZEKO_TRACEFLAG_TIME_IN_NAME);
+        ASSERT_GE(segments.size(), c.canFd ? 4u : 2u);
+        EXPECT_EQ(segments.rbegin()->first, segments.size()) << "numbered 1, 2 ... without a gap";
+        std::vector<uint32_t> ids;
+        for (const auto &[number, path] : segments) {
+            SCOPED_TRACE(number);
+            const TraceFileContent file = ReadTraceFile(path, c.canFd);
+            ASSERT_EQ(file.problem, L"");
+            EXPECT_LE(TraceCharacters(file.lines), 1048576u);
+            ASSERT_FALSE(file.records.empty());
+            EXPECT_EQ(file.records.front().offset, 0.0);
+            for (size_t i = 0; i < file.records.size(); ++i) {
+                EXPECT_EQ(file.records[i].number, i + 1);
+                ids.push_back(file.records[i].id);
+            }
+        }
+        ASSERT_EQ(ids.size(), c.frames);
+        for (uint32_t n = 0; n < c.frames; ++n)
+            ASSERT_EQ(ids[n], n) << "the record before it is " << (n ? ids[n - 1] : 0);
+    }
 }
 
 }  // namespace
