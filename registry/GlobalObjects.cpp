@@ -24,7 +24,7 @@ UniqueHandle CreateGlobalMutex(const std::wstring &name, bool &existed)
         return UniqueHandle();
     std::wstring fullName = name.find(kGlobalPrefix) == std::wstring::npos ? kGlobalPrefix + name
                                                                             : name;
-    UniqueHandle mutex(CreateMutexW(security.attributes(false), FALSE, fullName.c_str()));
+    UniqueHandle mutex(CreateMutexW(security.attributes(), FALSE, fullName.c_str()));
     existed = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
     return mutex;
 }
@@ -73,9 +73,11 @@ UniqueHandle CreateOrOpenMapping(const std::wstring &name, uint64_t size, bool &
     } else if (HasGlobalPrefix(fullName)) {
         fullName.erase(0, kGlobalPrefixLength);
     }
-    mapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, security.attributes(true), PAGE_READWRITE,
-                                     static_cast<DWORD>(size >> 32), static_cast<DWORD>(size),
-                                     fullName.c_str()));
+    // Not inheritable: a child that inherited the handle would keep the
+    // record of a dead process alive.
+    mapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, security.attributes(),
+                                     PAGE_READWRITE, static_cast<DWORD>(size >> 32),
+                                     static_cast<DWORD>(size), fullName.c_str()));
     // Two processes that create one block at once: the later one is told.
     existed = mapping && GetLastError() == ERROR_ALREADY_EXISTS;
     return mapping;

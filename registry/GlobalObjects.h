@@ -25,8 +25,9 @@ UniqueHandle OpenMapping(const std::wstring &name);
 bool EnableGlobalPrivilege();
 
 // Opens the block of that name (existed := true) or creates it, page-file
-// backed, readable and writable, with an inheritable handle: in the Global
-// namespace when the privilege can be enabled, else in the session's.
+// backed, readable and writable, with a handle that is not inherited: in
+// the Global namespace when the privilege can be enabled, else in the
+// session's.
 UniqueHandle CreateOrOpenMapping(const std::wstring &name, uint64_t size, bool &existed);
 
 // The privilege step that CreateOrOpenMapping takes. Wine always grants the

@@ -1,11 +1,13 @@
 // Channels shared by the processes of one machine, each process an
 // application of its own (helpers/channel_holder): a channel that another
 // process holds is refused, the leftovers of a dead process are cleared,
-// driver parameter 96 is restored by the last user, and two processes that
-// initialise one channel at the same moment do not both get it.
+// a dead process's record goes with it, driver parameter 96 is restored by
+// the last user, and two processes that initialise one channel at the same
+// moment do not both get it.
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "support/ApiChannels.h"
 #include "support/ChildProcess.h"
 #include "support/RawDriver.h"
+#include "support/TempDirectory.h"
 #include "support/Wait.h"
 
 using apitest::ClientNamed;
@@ -126,6 +129,35 @@ TEST_F(SharingTest, AClientTagKeepsTheChannelInUse)
     ASSERT_NE(client, 0);
     EXPECT_EQ(sim::ClientState(ZEKO_USB, client).nets,
               1ull << NetNamed(ZEKO_USB, "Quillmore_USB_12"));
+}
+
+// A record dies with its process, also when the process started a child
+// with handle inheritance that lives on: a holder that is killed, and one
+// that exits with the channel initialised, leave the channel free while
+// their children still run.
+TEST_F(SharingTest, ARecordDiesWithItsProcessThoughAChildInheritedHandles)
+{
+    for (const wchar_t *ending : {L" end=terminate", L""}) {
+        SCOPED_TRACE(Utf8(ending));
+        TestEvent childRelease;
+        ChildProcess holder, child;
+        UniqueHandle output;
+        ASSERT_TRUE(holder.Start(kHolder, L"init=0x55 child=" + childRelease.name() + ending,
+                                 &output));
+        const std::vector<std::string> id = OutputValues(ReadLine(output.get()), "child");
+        ASSERT_EQ(id.size(), 1u);
+        ASSERT_TRUE(child.Adopt(std::stoul(id[0])));
+        EXPECT_EQ(holder.Wait(), 0u);
+        // The driver learns of the dead process's handle a little later.
+        ASSERT_TRUE(
+            WaitUntil([] { return ClientNamed(ZEKO_USB, "Quillmore_USB_12_Cl_") == 0; }, 5000));
+
+        EXPECT_EQ(WaitForSingleObject(child.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+        EXPECT_EQ(CAN_Initialize(0x55, k500k, 0, 0, 0), 0u);
+        EXPECT_EQ(CAN_Uninitialize(0x55), 0u);
+        childRelease.Set();
+        EXPECT_EQ(child.Wait(), 0u);
+    }
 }
 
 // Detach gives driver parameter 96 back to the device type once no process

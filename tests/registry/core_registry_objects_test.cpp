@@ -139,14 +139,14 @@ protected:
     void TearDown() override { g_enableGlobalPrivilege = EnableGlobalPrivilege; }
 };
 
-TEST_F(Mappings, CreatedGlobalInheritableForAuthenticatedUsersThenOpened)
+TEST_F(Mappings, CreatedGlobalNotInheritableForAuthenticatedUsersThenOpened)
 {
     std::wstring name = UniqueName(L"block");
     bool existed = true;
     UniqueHandle created = CreateOrOpenMapping(name, 22, existed);
     ASSERT_TRUE(created.valid());
     EXPECT_FALSE(existed);
-    EXPECT_TRUE(Inheritable(created.get()));
+    EXPECT_FALSE(Inheritable(created.get()));
     EXPECT_EQ(SoleAllowedSid(created.get()), L"S-1-5-11");
     UniqueHandle global(OpenFileMappingW(FILE_MAP_READ, FALSE, (L"Global\\" + name).c_str()));
     EXPECT_TRUE(global.valid());
