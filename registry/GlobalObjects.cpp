@@ -29,13 +29,16 @@ UniqueHandle CreateGlobalMutex(const std::wstring &name, bool &existed)
     return mutex;
 }
 
-UniqueHandle OpenMapping(const std::wstring &name)
+UniqueHandle OpenMapping(const std::wstring &name, bool &denied)
 {
-    std::wstring global = kGlobalPrefix + name;
-    UniqueHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, global.c_str()));
-    if (!mapping)
-        mapping.reset(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, name.c_str()));
-    return mapping;
+    denied = false;
+    for (const std::wstring &candidate : {kGlobalPrefix + name, name}) {
+        UniqueHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, candidate.c_str()));
+        if (mapping)
+            return mapping;
+        denied = denied || GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    return UniqueHandle();
 }
 
 bool EnableGlobalPrivilege()
@@ -57,12 +60,12 @@ bool EnableGlobalPrivilege()
 
 UniqueHandle CreateOrOpenMapping(const std::wstring &name, uint64_t size, bool &existed)
 {
-    UniqueHandle mapping = OpenMapping(name);
-    if (mapping) {
-        existed = true;
+    // A block that exists but may not be opened is somebody's all the same.
+    bool denied = false;
+    UniqueHandle mapping = OpenMapping(name, denied);
+    existed = mapping || denied;
+    if (existed)
         return mapping;
-    }
-    existed = false;
     AuthenticatedUsersSecurity security;
     if (!security.ok())
         return UniqueHandle();
@@ -79,6 +82,8 @@ UniqueHandle CreateOrOpenMapping(const std::wstring &name, uint64_t size, bool &
                                      PAGE_READWRITE, static_cast<DWORD>(size >> 32),
                                      static_cast<DWORD>(size), fullName.c_str()));
     // Two processes that create one block at once: the later one is told.
-    existed = mapping && GetLastError() == ERROR_ALREADY_EXISTS;
+    // A creation refused for want of access found a block of somebody else.
+    const DWORD error = GetLastError();
+    existed = mapping ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
     return mapping;
 }

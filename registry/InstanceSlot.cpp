@@ -82,7 +82,8 @@ void ClaimInstanceNumber(InstanceSlot &slot)
 {
     // Creating the block and keeping it open is the claim itself: of two
     // processes that create one block at once, the later one is told that
-    // it existed and goes on to the next number.
+    // it existed and goes on to the next number. A block that may not be
+    // opened is somebody's too, not a number to keep without a record.
     for (int32_t n = 1; n <= kMaxInstances; ++n) {
         slot.instanceNumber = n;
         OpenInstanceSlot(slot);

@@ -39,8 +39,8 @@ void CloseInstanceSlot(InstanceSlot &slot);
 
 // Attach: claims the lowest free instance number, keeping its block open
 // for the life of the process (even when the view could not be mapped:
-// the process then has no usage record). Ends the process when all 59 are
-// taken.
+// the process then has no usage record). A block that exists but that this
+// process may not open is taken. Ends the process when all 59 are taken.
 void ClaimInstanceNumber(InstanceSlot &slot);
 
 // How a process that finds no free instance number ends: FatalAppExitW with

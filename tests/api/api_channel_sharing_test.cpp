@@ -1,9 +1,10 @@
 // Channels shared by the processes of one machine, each process an
 // application of its own (helpers/channel_holder): a channel that another
 // process holds is refused, the leftovers of a dead process are cleared,
-// a dead process's record goes with it, driver parameter 96 is restored by
-// the last user, and two processes that initialise one channel at the same
-// moment do not both get it.
+// a dead process's record goes with it, instance blocks that may not be
+// opened are taken, driver parameter 96 is restored by the last user, and
+// two processes that initialise one channel at the same moment do not both
+// get it.
 #include <windows.h>
 
 #include <string>
@@ -158,6 +159,36 @@ TEST_F(SharingTest, ARecordDiesWithItsProcessThoughAChildInheritedHandles)
         childRelease.Set();
         EXPECT_EQ(child.Wait(), 0u);
     }
+}
+
+// Instance blocks that exist but that nobody may open are other instances'
+// all the same: a process takes the next free number and keeps its record
+// there, so its channel is its own; with no number left it is ended at
+// attach as the sixtieth instance is.
+TEST_F(SharingTest, InstanceBlocksThatMayNotBeOpenedAreTaken)
+{
+    ASSERT_EQ(registry::ExistingBlocks(), std::vector<int>{1}) << "this process is instance 1";
+    std::vector<UniqueHandle> denied;
+    for (int n = 2; n <= 5; ++n)
+        denied.push_back(registry::CreateDeniedBlock(registry::BlockName(n)));
+
+    ChildProcess holder;
+    TestEvent ready, release;
+    StartHolder(holder, 0x53, ready, release);
+    EXPECT_EQ(registry::ExistingBlocks(), (std::vector<int>{1, 6}));
+    EXPECT_TRUE(apitest::Marked(ZEKO_USB, 3));
+    ChildProcess second;
+    ASSERT_TRUE(second.Start(kHolder, L"init=0x53"));
+    EXPECT_EQ(second.Wait(), ZEKO_ERROR_NOT_INITIALIZED);
+    release.Set();
+    EXPECT_EQ(holder.Wait(), 0u);
+
+    for (int n = 6; n <= 59; ++n)
+        denied.push_back(registry::CreateDeniedBlock(registry::BlockName(n)));
+    // FatalAppExitW inside DllMain ends the process with exit code 1.
+    ChildProcess last;
+    ASSERT_TRUE(last.Start(kHolder, L"init=0x53"));
+    EXPECT_EQ(last.Wait(), 1u);
 }
 
 // Detach gives driver parameter 96 back to the device type once no process
