@@ -217,29 +217,27 @@ std::unique_ptr<CanChannel> RemoveChannel(DeviceType deviceType, uint8_t index)
 
 bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
 {
-    // Marked once tagged, whether or not the record could be written back.
-    bool marked = false;
-    UpdateOwnRecord(g_api.instanceSlot.get(), [&](ChannelUsageRecord &record) {
-        // The initialisation has set the bit already, before its attachment.
-        if (TestChannelAvailability(record.mask, deviceType, index) == kChannelInvalid)
-            return false;
-        record.mask.Set(deviceType, index);
-        TagClient(deviceType, clientHandle, index);
-        marked = true;
-        return true;
-    });
-    return marked;
+    if (index > ChannelsPerType(deviceType))
+        return false;
+    // Tagged also without an own record: the tag is then all that other
+    // processes see of the channel. The reservation has set the bit already.
+    TagClient(deviceType, clientHandle, index);
+    return ChangeOwnMark(deviceType, index, true);
 }
 
 void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
 {
-    UpdateOwnRecord(g_api.instanceSlot.get(), [&](ChannelUsageRecord &record) {
-        if (TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
-            return false;
-        record.mask.Clear(deviceType, index);
+    ChannelUsageRecord record;
+    if (!CopyOwnRecordOut(g_api.instanceSlot.get(), record)) {
+        // Without an own record the tag alone marked the channel.
         TagClient(deviceType, clientHandle, 0);
-        return true;
-    });
+        return;
+    }
+    if (TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
+        return;
+    record.mask.Clear(deviceType, index);
+    TagClient(deviceType, clientHandle, 0);
+    CopyOwnRecordBack(g_api.instanceSlot.get(), record);
 }
 
 void RemoveStaleNets()
