@@ -52,20 +52,23 @@ bool ChangeOwnMark(DeviceType deviceType, uint8_t index, bool set)
 // Two processes that initialise the same channel at once could both find
 // it free: the test and the mark are separate steps with the attachment in
 // between, and the instance mutex must not be held around driver requests.
-// So the mark is set before the attachment and the other instances'
-// records are read once more: of two initialisations that overlap, at
-// least one sees the other's mark and gives way (both may, and then both
-// report the channel in use). A process without an own record marks
-// nothing; only the in-use markers of channels 1 and 2 guard it.
+// So the channel is reserved in the own record before the attachment, under
+// one hold of the instance mutex that also reads the other instances'
+// records: the first reservation wins, every later one gives way. The
+// reservation goes again when the attachment fails. A process without an
+// own record reserves nothing; its channels show only by their client tags
+// once attached, and by the in-use markers of channels 1 and 2.
 class ChannelReservation {
 public:
     ChannelReservation(DeviceType deviceType, uint8_t index)
-        : deviceType_(deviceType), index_(index), reserved_(ChangeOwnMark(deviceType, index, true))
+        : deviceType_(deviceType),
+          index_(index),
+          outcome_(ReserveChannel(g_api.instanceSlot.get(), deviceType, index))
     {
     }
     ~ChannelReservation()
     {
-        if (!reserved_ || kept_)
+        if (outcome_ != Reservation::Reserved || kept_)
             return;
         try {
             ChangeOwnMark(deviceType_, index_, false);
@@ -75,18 +78,14 @@ public:
     ChannelReservation(const ChannelReservation &) = delete;
     ChannelReservation &operator=(const ChannelReservation &) = delete;
 
-    bool ContestedByOtherInstance() const
-    {
-        return reserved_ && CollectOtherInstanceRecords(g_api.instanceSlot.get())
-                                .mask.Test(deviceType_, index_);
-    }
+    bool TakenByOtherInstance() const { return outcome_ == Reservation::Taken; }
     // The attachment succeeded: the mark stays.
     void Keep() { kept_ = true; }
 
 private:
     DeviceType deviceType_;
     uint8_t index_;
-    bool reserved_;
+    Reservation outcome_;
     bool kept_ = false;
 };
 
@@ -119,7 +118,7 @@ ResultCode AttachChannel(std::unique_ptr<CanChannel> channel)
     const uint8_t i = channel->index();
 
     ChannelReservation reservation(t, i);
-    if (reservation.ContestedByOtherInstance())
+    if (reservation.TakenByOtherInstance())
         return ZEKO_ERROR_NOT_INITIALIZED;
 
     const bool bitrateAdapting = g_api.IsBitrateAdaptingPreset(t, i);
@@ -166,7 +165,11 @@ ResultCode InitializeChannelFD(ChannelHandle handle, const std::wstring *bitrate
     if (GetChannelCondition(handle) == kChannelUnavailable)
         return ZEKO_ERROR_ILLHW;
     uint32_t features = 0;
-    if (ProbeChannelFeatures(handle, features) != ZEKO_ERROR_OK || !(features & kFeatureCanFd))
+    const ResultCode probed = ProbeChannelFeatures(handle, features);
+    // Another process has taken the channel since the availability test.
+    if (probed == ZEKO_ERROR_NOT_INITIALIZED)
+        return probed;
+    if (probed != ZEKO_ERROR_OK || !(features & kFeatureCanFd))
         return ZEKO_ERROR_NOT_ALLOWED;
 
     // A value that is no number raises and ends the call in the outer guard.

@@ -35,6 +35,23 @@ bool ChangeTypeFlag(InstanceSlot *own, DeviceType deviceType, bool set)
 
 void FatalAppExitWithText(const wchar_t *text) { FatalAppExitW(0, text); }
 
+// Block n's record as it stands, for a caller that holds the instance
+// mutex: the block is only opened, never created. False when it does not
+// exist or cannot be read.
+bool ReadExistingRecord(int32_t instanceNumber, ChannelUsageRecord &record)
+{
+    bool denied = false;
+    UniqueHandle mapping = OpenMapping(BlockName(instanceNumber), denied);
+    if (!mapping)
+        return false;
+    UniqueMapView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
+    ChannelUsageRecord copy;
+    if (!view || !GuardedRead(&copy, view.get(), sizeof(copy)))
+        return false;
+    record = copy;
+    return true;
+}
+
 }  // namespace
 
 FatalAppExitStep g_fatalAppExit = FatalAppExitWithText;
@@ -106,6 +123,27 @@ bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record)
     }
     record = copy;
     return true;
+}
+
+Reservation ReserveChannel(InstanceSlot *own, DeviceType deviceType, uint8_t index)
+{
+    if (!own || !own->mapped)
+        return Reservation::NoRecord;
+    MutexLock lock(own->mutex.get());
+    if (!lock.held())
+        return Reservation::NoRecord;
+    for (int32_t n = 1; n <= kMaxInstances; ++n) {
+        ChannelUsageRecord other;
+        if (n != own->instanceNumber && ReadExistingRecord(n, other) &&
+            other.mask.Test(deviceType, index))
+            return Reservation::Taken;
+    }
+    ChannelUsageRecord record;
+    if (!GuardedRead(&record, own->view.get(), sizeof(record)))
+        return Reservation::NoRecord;
+    record.mask.Set(deviceType, index);
+    return GuardedWrite(own->view.get(), &record, sizeof(record)) ? Reservation::Reserved
+                                                                  : Reservation::NoRecord;
 }
 
 bool CopyRecordBack(InstanceSlot &slot, const ChannelUsageRecord &record)

@@ -71,6 +71,19 @@ bool UpdateOwnRecord(InstanceSlot *own, Change &&change)
     return CopyOwnRecordBack(own, record);
 }
 
+// How a reservation of a channel in the own record ended.
+enum class Reservation : uint8_t {
+    Reserved,  // the own record names the channel now
+    Taken,     // another live instance's record names it
+    NoRecord,  // this process has no usage record to reserve in
+};
+// Under one hold of the instance mutex: reads the other live instances'
+// records and, when none names the channel, sets its bit in the own record
+// (the slot that the caller owns, null while it has none). Of reservations
+// that overlap, the first wins. Nothing inside the hold creates an object
+// or asks a driver.
+Reservation ReserveChannel(InstanceSlot *own, DeviceType deviceType, uint8_t index);
+
 // Marks (sets) or clears bit deviceType - 1 of this instance's type flags:
 // the device types whose driver parameter 96 it changed. False when the
 // own record is not mapped.
@@ -86,10 +99,6 @@ ChannelUsageRecord CollectInstanceUsage();
 ResultCode TestChannelUsage(DeviceType deviceType, uint8_t index, ResultCode inUse);
 // Adds the client tags of every driver that has channels to `record`.
 void MergeDriverSlots(ChannelUsageRecord &record);
-// The union of the records of every live instance but the one of `own`
-// (null: none), without the drivers' tags: what other processes have marked
-// at this moment.
-ChannelUsageRecord CollectOtherInstanceRecords(const InstanceSlot *own);
 // The client tag of a driver client for ZEKO_GetParam and ZEKO_SetParam:
 // the index of the channel that the client serves, 0 for none.
 ZekoClientTagRecord ClientTagRecord(uint32_t client, uint32_t channelIndex);

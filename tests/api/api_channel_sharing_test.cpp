@@ -3,8 +3,8 @@
 // process holds is refused, the leftovers of a dead process are cleared,
 // a dead process's record goes with it, instance blocks that may not be
 // opened are taken, driver parameter 96 is restored by the last user, and
-// two processes that initialise one channel at the same moment do not both
-// get it.
+// of processes that initialise one channel at the same moment exactly one
+// gets it.
 #include <windows.h>
 
 #include <string>
@@ -32,6 +32,20 @@ std::wstring Hex(unsigned value)
     wchar_t text[16];
     swprintf(text, 16, L"0x%X", value);
     return text;
+}
+
+// The USB clients of that name that are connected to a net and carry the
+// channel's tag: the channel as its holder attached it.
+int AttachedChannels(const char *clientName, TARNI_HANDLE channel)
+{
+    int attached = 0;
+    for (uint32_t h = 1; h <= SIM_HANDLE_MAX; ++h) {
+        const SimClientState client = sim::ClientState(ZEKO_USB, h);
+        if (client.used && std::string(client.name) == clientName && client.nets &&
+            client.tag == (channel & 0xFu))
+            ++attached;
+    }
+    return attached;
 }
 
 class SharingTest : public SimTest {
@@ -219,40 +233,78 @@ TEST_F(SharingTest, DriverParameter96IsRestoredByTheLastUser)
     }
 }
 
-// The availability test and the mark have the attachment between them; two
-// processes that pass the test at once must not both attach.
-TEST_F(SharingTest, TwoProcessesInitialisingOneChannelAtOnce)
+// The availability test and the mark have the attachment between them.
+// Of processes that initialise one free channel at the same moment exactly
+// one gets it and every other is refused, with either call, in every round;
+// the winner's client stays attached and tagged through the others' removal
+// of stale nets, and once it uninitialises, the next round finds the
+// channel free. The processes live through all rounds, so that every round
+// after the first starts from libraries that have their devices open.
+TEST_F(SharingTest, ProcessesInitialisingOneChannelAtOnce)
 {
-    for (int round = 0; round < 3; ++round) {
-        sim::Reset();
-        sim::SetDrivers(sim::Driver(ZEKO_USB));
-        for (uint32_t hw = 1; hw <= 5; ++hw)
-            sim::SetHardware(ZEKO_USB, hw, sim::Hardware("USB"));
-        TestEvent go, release, readyA, readyB;
-        ChildProcess a, b;
-        const std::wstring common = L"go=" + go.name() + L" init=0x55 ";
-        ASSERT_TRUE(a.Start(kHolder, common + L"ready=" + readyA.name() + L" release=" +
-                                         release.name()));
-        ASSERT_TRUE(b.Start(kHolder, common + L"ready=" + readyB.name() + L" release=" +
-                                         release.name()));
-        go.Set();
-        ASSERT_TRUE(readyA.WaitWhile(a));
-        ASSERT_TRUE(readyB.WaitWhile(b));
-
-        int attached = 0;
-        for (uint32_t c = 1; c <= SIM_HANDLE_MAX; ++c) {
-            const SimClientState client = sim::ClientState(ZEKO_USB, c);
-            if (client.used && std::string(client.name) == "Quillmore_USB_12_Cl_" && client.nets)
-                ++attached;
+    for (uint32_t hw = 1; hw <= 5; ++hw)
+        sim::SetHardware(ZEKO_USB, hw, sim::FdHardware("USB"));
+    struct Case {
+        size_t processes;
+        const wchar_t *call;
+        TARNI_HANDLE channel;
+        const char *client;
+        size_t rounds;
+    };
+    const Case cases[] = {
+        {2, L"init", 0x55, "Quillmore_USB_12_Cl_", 5},
+        {2, L"initfd", 0x55, "Quillmore_USB_12_Cl_", 5},
+        {5, L"init", 0x55, "Quillmore_USB_12_Cl_", 3},
+        {5, L"initfd", ZEKO_USBBUS1, "Quillmore_USB_16_Cl_", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.processes << " processes, " << Utf8(c.call) << " "
+                                        << std::hex << c.channel);
+        const std::wstring channel = Hex(c.channel);
+        std::vector<TestEvent> go(c.rounds), release(c.rounds);
+        // Per process and round: it tried, it is done with the round.
+        std::vector<std::vector<TestEvent>> tried(c.processes), done(c.processes);
+        std::vector<ChildProcess> holders(c.processes);
+        std::vector<UniqueHandle> outputs(c.processes);
+        for (size_t p = 0; p < c.processes; ++p) {
+            tried[p].resize(c.rounds);
+            done[p].resize(c.rounds);
+            std::wstring arguments;
+            for (size_t r = 0; r < c.rounds; ++r) {
+                arguments += L" go=" + go[r].name() + L" " + c.call + L"=" + channel +
+                             L" show=result ready=" + tried[p][r].name() + L" release=" +
+                             release[r].name() + L" uninitwon=" + channel + L" ready=" +
+                             done[p][r].name();
+            }
+            ASSERT_TRUE(holders[p].Start(kHolder, arguments, &outputs[p]));
         }
-        EXPECT_LE(attached, 1) << "round " << round;
 
-        release.Set();
-        const std::optional<DWORD> resultA = a.Wait(), resultB = b.Wait();
-        ASSERT_TRUE(resultA && resultB);
-        EXPECT_TRUE(*resultA == ZEKO_ERROR_NOT_INITIALIZED || *resultB == ZEKO_ERROR_NOT_INITIALIZED)
-            << "round " << round << ": " << std::hex << *resultA << " " << *resultB;
-        EXPECT_EQ((*resultA == 0) + (*resultB == 0), attached) << "round " << round;
+        for (size_t r = 0; r < c.rounds; ++r) {
+            go[r].Set();
+            for (size_t p = 0; p < c.processes; ++p)
+                ASSERT_TRUE(tried[p][r].WaitWhile(holders[p]));
+            EXPECT_EQ(AttachedChannels(c.client, c.channel), 1) << "round " << r;
+            release[r].Set();
+            for (size_t p = 0; p < c.processes; ++p)
+                ASSERT_TRUE(done[p][r].WaitWhile(holders[p]));
+        }
+
+        std::vector<std::vector<std::string>> results;
+        for (size_t p = 0; p < c.processes; ++p) {
+            ASSERT_TRUE(holders[p].Wait());
+            results.push_back(OutputValues(ReadToEnd(outputs[p].get()), "result"));
+            ASSERT_EQ(results.back().size(), c.rounds);
+        }
+        for (size_t r = 0; r < c.rounds; ++r) {
+            int winners = 0;
+            for (size_t p = 0; p < c.processes; ++p) {
+                if (results[p][r] == "0x0")
+                    ++winners;
+                else
+                    EXPECT_EQ(results[p][r], "0x4000000") << "round " << r;
+            }
+            EXPECT_EQ(winners, 1) << "round " << r;
+        }
     }
 }
 
