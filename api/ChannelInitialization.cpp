@@ -54,16 +54,16 @@ bool ChangeOwnMark(DeviceType deviceType, uint8_t index, bool set)
 // between, and the instance mutex must not be held around driver requests.
 // So the channel is reserved in the own record before the attachment, under
 // one hold of the instance mutex that also reads the other instances'
-// records: the first reservation wins, every later one gives way. The
+// records: the first reservation wins, every later one gives way. It is
+// made under the stale-nets lock, so that no removal of stale nets that
+// decided before it takes away the net and client being attached. The
 // reservation goes again when the attachment fails. A process without an
 // own record reserves nothing; its channels show only by their client tags
 // once attached, and by the in-use markers of channels 1 and 2.
 class ChannelReservation {
 public:
     ChannelReservation(DeviceType deviceType, uint8_t index)
-        : deviceType_(deviceType),
-          index_(index),
-          outcome_(ReserveChannel(g_api.instanceSlot.get(), deviceType, index))
+        : deviceType_(deviceType), index_(index), outcome_(Reserve(deviceType, index))
     {
     }
     ~ChannelReservation()
@@ -83,6 +83,12 @@ public:
     void Keep() { kept_ = true; }
 
 private:
+    static Reservation Reserve(DeviceType deviceType, uint8_t index)
+    {
+        StaleNetsLock lock;
+        return ReserveChannel(g_api.instanceSlot.get(), deviceType, index);
+    }
+
     DeviceType deviceType_;
     uint8_t index_;
     Reservation outcome_;
@@ -245,6 +251,8 @@ void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHand
 
 void RemoveStaleNets()
 {
+    // No channel is reserved between the survey and the removals.
+    StaleNetsLock lock;
     const ChannelUsageRecord merged = CollectInstanceUsage();
     for (DeviceType t = kFirstCleanedType; t <= kLastCleanedType; ++t) {
         const uint32_t channels = ChannelsPerType(t);

@@ -52,6 +52,12 @@ bool ReadExistingRecord(int32_t instanceNumber, ChannelUsageRecord &record)
     return true;
 }
 
+UniqueHandle CreateRegistryMutex(const wchar_t *name)
+{
+    bool existed = false;
+    return CreateGlobalMutex(kObjectPrefix + std::wstring(name), existed);
+}
+
 }  // namespace
 
 FatalAppExitStep g_fatalAppExit = FatalAppExitWithText;
@@ -61,7 +67,7 @@ bool OpenInstanceSlot(InstanceSlot &slot)
     // Objects of an earlier opening go before their successors are made.
     bool existed = false;
     slot.mutex.reset();
-    slot.mutex = CreateGlobalMutex(std::wstring(kObjectPrefix) + L"Mutex", existed);
+    slot.mutex = CreateRegistryMutex(L"Mutex");
     if (!slot.mutex)
         return false;
 
@@ -110,6 +116,8 @@ void ClaimInstanceNumber(InstanceSlot &slot)
     }
     g_fatalAppExit(kTooManyInstances);
 }
+
+StaleNetsLock::StaleNetsLock() : mutex_(CreateRegistryMutex(L"StaleNets")), lock_(mutex_.get()) {}
 
 bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record)
 {

@@ -84,6 +84,26 @@ enum class Reservation : uint8_t {
 // or asks a driver.
 Reservation ReserveChannel(InstanceSlot *own, DeviceType deviceType, uint8_t index);
 
+// The machine-wide mutex "Global\HRX_TARNI_StaleNets", held by scope for
+// the whole removal of stale nets and around every channel reservation. A
+// removal decides from the records that a device type is unused and then
+// removes its nets; a channel of that type reserved after the decision
+// would lose the net and client it is attaching. With the lock a removal
+// sees every reservation made before it, and later ones wait for its end.
+// Outermost after the API lock: inside it the instance mutex and the
+// driver mutex are taken one at a time. One that cannot be created is
+// done without.
+class StaleNetsLock {
+public:
+    StaleNetsLock();
+    StaleNetsLock(const StaleNetsLock &) = delete;
+    StaleNetsLock &operator=(const StaleNetsLock &) = delete;
+
+private:
+    UniqueHandle mutex_;
+    MutexLock lock_;
+};
+
 // Marks (sets) or clears bit deviceType - 1 of this instance's type flags:
 // the device types whose driver parameter 96 it changed. False when the
 // own record is not mapped.

@@ -146,6 +146,54 @@ TEST_F(SharingTest, AClientTagKeepsTheChannelInUse)
               1ull << NetNamed(ZEKO_USB, "Quillmore_USB_12"));
 }
 
+// A process that ends removes the stale nets of device types that nobody
+// uses, as an initialisation does first. A channel that another process
+// attaches meanwhile keeps its net and client: the removal sees its
+// reservation or runs before it. Where the removal would fall depends on
+// the machine's speed, so the process ends at several points of an
+// initialisation of the measured length.
+TEST_F(SharingTest, AnInitialisationSurvivesTheEndOfAnotherProcess)
+{
+    constexpr size_t kRounds = 8;
+    std::vector<TestEvent> go(kRounds), tried(kRounds), release(kRounds), done(kRounds);
+    std::wstring arguments;
+    for (size_t r = 0; r < kRounds; ++r) {
+        arguments += L" go=" + go[r].name() + L" init=0x55 show=result ready=" + tried[r].name() +
+                     L" release=" + release[r].name() + L" uninitwon=0x55 ready=" + done[r].name();
+    }
+    ChildProcess holder;
+    UniqueHandle output;
+    ASSERT_TRUE(holder.Start(kHolder, arguments, &output));
+
+    DWORD length = 0;  // of an initialisation alone, measured in the first round
+    for (size_t r = 0; r < kRounds; ++r) {
+        SCOPED_TRACE(testing::Message() << "round " << r);
+        ChildProcess ending;
+        TestEvent loaded, end;
+        if (r > 0) {
+            ASSERT_TRUE(ending.Start(kHolder, L"ready=" + loaded.name() + L" go=" + end.name()));
+            ASSERT_TRUE(loaded.WaitWhile(ending));
+        }
+        const DWORD start = GetTickCount();
+        go[r].Set();
+        if (r > 0) {
+            Sleep(length * static_cast<DWORD>(r) / kRounds);
+            end.Set();
+        }
+        ASSERT_TRUE(tried[r].WaitWhile(holder));
+        if (r == 0)
+            length = GetTickCount() - start;
+        else
+            EXPECT_EQ(ending.Wait(), 0u);
+        EXPECT_EQ(AttachedChannels("Quillmore_USB_12_Cl_", 0x55), 1);
+        release[r].Set();
+        ASSERT_TRUE(done[r].WaitWhile(holder));
+    }
+    ASSERT_TRUE(holder.Wait());
+    EXPECT_EQ(OutputValues(ReadToEnd(output.get()), "result"),
+              std::vector<std::string>(kRounds, "0x0"));
+}
+
 // A record dies with its process, also when the process started a child
 // with handle inheritance that lives on: a holder that is killed, and one
 // that exits with the channel initialised, leave the channel free while
