@@ -52,20 +52,23 @@ bool ChangeOwnMark(DeviceType deviceType, uint8_t index, bool set)
 // Two processes that initialise the same channel at once could both find
 // it free: the test and the mark are separate steps with the attachment in
 // between, and the instance mutex must not be held around driver requests.
-// So the mark is set before the attachment and the other instances'
-// records are read once more: of two initialisations that overlap, at
-// least one sees the other's mark and gives way (both may, and then both
-// report the channel in use). A process without an own record marks
-// nothing; only the in-use markers of channels 1 and 2 guard it.
+// So the channel is reserved in the own record before the attachment, under
+// one hold of the instance mutex that also reads the other instances'
+// records: the first reservation wins, every later one gives way. It is
+// made under the stale-nets lock, so that no removal of stale nets that
+// decided before it takes away the net and client being attached. The
+// reservation goes again when the attachment fails. A process without an
+// own record reserves nothing; its channels show only by their client tags
+// once attached, and by the in-use markers of channels 1 and 2.
 class ChannelReservation {
 public:
     ChannelReservation(DeviceType deviceType, uint8_t index)
-        : deviceType_(deviceType), index_(index), reserved_(ChangeOwnMark(deviceType, index, true))
+        : deviceType_(deviceType), index_(index), outcome_(Reserve(deviceType, index))
     {
     }
     ~ChannelReservation()
     {
-        if (!reserved_ || kept_)
+        if (outcome_ != Reservation::Reserved || kept_)
             return;
         try {
             ChangeOwnMark(deviceType_, index_, false);
@@ -75,18 +78,20 @@ public:
     ChannelReservation(const ChannelReservation &) = delete;
     ChannelReservation &operator=(const ChannelReservation &) = delete;
 
-    bool ContestedByOtherInstance() const
-    {
-        return reserved_ && CollectOtherInstanceRecords(g_api.instanceSlot.get())
-                                .mask.Test(deviceType_, index_);
-    }
+    bool TakenByOtherInstance() const { return outcome_ == Reservation::Taken; }
     // The attachment succeeded: the mark stays.
     void Keep() { kept_ = true; }
 
 private:
+    static Reservation Reserve(DeviceType deviceType, uint8_t index)
+    {
+        StaleNetsLock lock;
+        return ReserveChannel(g_api.instanceSlot.get(), deviceType, index);
+    }
+
     DeviceType deviceType_;
     uint8_t index_;
-    bool reserved_;
+    Reservation outcome_;
     bool kept_ = false;
 };
 
@@ -119,7 +124,7 @@ ResultCode AttachChannel(std::unique_ptr<CanChannel> channel)
     const uint8_t i = channel->index();
 
     ChannelReservation reservation(t, i);
-    if (reservation.ContestedByOtherInstance())
+    if (reservation.TakenByOtherInstance())
         return ZEKO_ERROR_NOT_INITIALIZED;
 
     const bool bitrateAdapting = g_api.IsBitrateAdaptingPreset(t, i);
@@ -166,7 +171,11 @@ ResultCode InitializeChannelFD(ChannelHandle handle, const std::wstring *bitrate
     if (GetChannelCondition(handle) == kChannelUnavailable)
         return ZEKO_ERROR_ILLHW;
     uint32_t features = 0;
-    if (ProbeChannelFeatures(handle, features) != ZEKO_ERROR_OK || !(features & kFeatureCanFd))
+    const ResultCode probed = ProbeChannelFeatures(handle, features);
+    // Another process has taken the channel since the availability test.
+    if (probed == ZEKO_ERROR_NOT_INITIALIZED)
+        return probed;
+    if (probed != ZEKO_ERROR_OK || !(features & kFeatureCanFd))
         return ZEKO_ERROR_NOT_ALLOWED;
 
     // A value that is no number raises and ends the call in the outer guard.
@@ -217,33 +226,33 @@ std::unique_ptr<CanChannel> RemoveChannel(DeviceType deviceType, uint8_t index)
 
 bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
 {
-    // Marked once tagged, whether or not the record could be written back.
-    bool marked = false;
-    UpdateOwnRecord(g_api.instanceSlot.get(), [&](ChannelUsageRecord &record) {
-        // The initialisation has set the bit already, before its attachment.
-        if (TestChannelAvailability(record.mask, deviceType, index) == kChannelInvalid)
-            return false;
-        record.mask.Set(deviceType, index);
-        TagClient(deviceType, clientHandle, index);
-        marked = true;
-        return true;
-    });
-    return marked;
+    if (index > ChannelsPerType(deviceType))
+        return false;
+    // Tagged also without an own record: the tag is then all that other
+    // processes see of the channel. The reservation has set the bit already.
+    TagClient(deviceType, clientHandle, index);
+    return ChangeOwnMark(deviceType, index, true);
 }
 
 void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
 {
-    UpdateOwnRecord(g_api.instanceSlot.get(), [&](ChannelUsageRecord &record) {
-        if (TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
-            return false;
-        record.mask.Clear(deviceType, index);
+    ChannelUsageRecord record;
+    if (!CopyOwnRecordOut(g_api.instanceSlot.get(), record)) {
+        // Without an own record the tag alone marked the channel.
         TagClient(deviceType, clientHandle, 0);
-        return true;
-    });
+        return;
+    }
+    if (TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
+        return;
+    record.mask.Clear(deviceType, index);
+    TagClient(deviceType, clientHandle, 0);
+    CopyOwnRecordBack(g_api.instanceSlot.get(), record);
 }
 
 void RemoveStaleNets()
 {
+    // No channel is reserved between the survey and the removals.
+    StaleNetsLock lock;
     const ChannelUsageRecord merged = CollectInstanceUsage();
     for (DeviceType t = kFirstCleanedType; t <= kLastCleanedType; ++t) {
         const uint32_t channels = ChannelsPerType(t);

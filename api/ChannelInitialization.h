@@ -25,8 +25,9 @@ ResultCode UninitializeChannel(ChannelHandle handle);
 // at detach).
 void RemoveStaleNets();
 
-// The channel's mark in the own usage record and its client's tag. Mark:
-// false when the own record is not mapped or the index is invalid.
+// The channel's mark in the own usage record and its client's tag; without
+// an own record the tag alone. Mark: false when the own record is not
+// mapped or the index is invalid.
 bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle);
 void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle);
 

@@ -16,11 +16,8 @@ public:
 
     // False when a step of building the descriptor failed.
     bool ok() const { return ok_; }
-    SECURITY_ATTRIBUTES *attributes(bool inheritable)
-    {
-        sa_.bInheritHandle = inheritable ? TRUE : FALSE;
-        return &sa_;
-    }
+    // Handles made with these are never inherited by child processes.
+    SECURITY_ATTRIBUTES *attributes() { return &sa_; }
 
 private:
     UniqueSid sid_;

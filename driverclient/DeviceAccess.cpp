@@ -90,7 +90,7 @@ void CreateApiMutex()
     AuthenticatedUsersSecurity security;
     if (!security.ok())
         return;
-    g_driverMutex = CreateMutexW(security.attributes(false), FALSE, L"Global\\CanApiMutex");
+    g_driverMutex = CreateMutexW(security.attributes(), FALSE, L"Global\\CanApiMutex");
     DWORD error = GetLastError();
     if (DebugLogLevel >= 1) {
         if (!g_driverMutex) {

@@ -24,18 +24,21 @@ UniqueHandle CreateGlobalMutex(const std::wstring &name, bool &existed)
         return UniqueHandle();
     std::wstring fullName = name.find(kGlobalPrefix) == std::wstring::npos ? kGlobalPrefix + name
                                                                             : name;
-    UniqueHandle mutex(CreateMutexW(security.attributes(false), FALSE, fullName.c_str()));
+    UniqueHandle mutex(CreateMutexW(security.attributes(), FALSE, fullName.c_str()));
     existed = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
     return mutex;
 }
 
-UniqueHandle OpenMapping(const std::wstring &name)
+UniqueHandle OpenMapping(const std::wstring &name, bool &denied)
 {
-    std::wstring global = kGlobalPrefix + name;
-    UniqueHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, global.c_str()));
-    if (!mapping)
-        mapping.reset(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, name.c_str()));
-    return mapping;
+    denied = false;
+    for (const std::wstring &candidate : {kGlobalPrefix + name, name}) {
+        UniqueHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, candidate.c_str()));
+        if (mapping)
+            return mapping;
+        denied = denied || GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    return UniqueHandle();
 }
 
 bool EnableGlobalPrivilege()
@@ -57,12 +60,12 @@ bool EnableGlobalPrivilege()
 
 UniqueHandle CreateOrOpenMapping(const std::wstring &name, uint64_t size, bool &existed)
 {
-    UniqueHandle mapping = OpenMapping(name);
-    if (mapping) {
-        existed = true;
+    // A block that exists but may not be opened is somebody's all the same.
+    bool denied = false;
+    UniqueHandle mapping = OpenMapping(name, denied);
+    existed = mapping || denied;
+    if (existed)
         return mapping;
-    }
-    existed = false;
     AuthenticatedUsersSecurity security;
     if (!security.ok())
         return UniqueHandle();
@@ -73,10 +76,14 @@ UniqueHandle CreateOrOpenMapping(const std::wstring &name, uint64_t size, bool &
     } else if (HasGlobalPrefix(fullName)) {
         fullName.erase(0, kGlobalPrefixLength);
     }
-    mapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, security.attributes(true), PAGE_READWRITE,
-                                     static_cast<DWORD>(size >> 32), static_cast<DWORD>(size),
-                                     fullName.c_str()));
+    // Not inheritable: a child that inherited the handle would keep the
+    // record of a dead process alive.
+    mapping.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, security.attributes(),
+                                     PAGE_READWRITE, static_cast<DWORD>(size >> 32),
+                                     static_cast<DWORD>(size), fullName.c_str()));
     // Two processes that create one block at once: the later one is told.
-    existed = mapping && GetLastError() == ERROR_ALREADY_EXISTS;
+    // A creation refused for want of access found a block of somebody else.
+    const DWORD error = GetLastError();
+    existed = mapping ? error == ERROR_ALREADY_EXISTS : error == ERROR_ACCESS_DENIED;
     return mapping;
 }

@@ -18,15 +18,18 @@
 UniqueHandle CreateGlobalMutex(const std::wstring &name, bool &existed);
 
 // "Global\" + name for all access, else the name in the session's
-// namespace; none when neither exists.
-UniqueHandle OpenMapping(const std::wstring &name);
+// namespace; none when neither can be opened. denied: one of them exists
+// but this process may not open it.
+UniqueHandle OpenMapping(const std::wstring &name, bool &denied);
 
 // Enables the privilege to create global objects in the process token.
 bool EnableGlobalPrivilege();
 
 // Opens the block of that name (existed := true) or creates it, page-file
-// backed, readable and writable, with an inheritable handle: in the Global
-// namespace when the privilege can be enabled, else in the session's.
+// backed, readable and writable, with a handle that is not inherited: in
+// the Global namespace when the privilege can be enabled, else in the
+// session's. A block that exists but that this process may not open or
+// create gives none with existed := true.
 UniqueHandle CreateOrOpenMapping(const std::wstring &name, uint64_t size, bool &existed);
 
 // The privilege step that CreateOrOpenMapping takes. Wine always grants the

@@ -35,6 +35,29 @@ bool ChangeTypeFlag(InstanceSlot *own, DeviceType deviceType, bool set)
 
 void FatalAppExitWithText(const wchar_t *text) { FatalAppExitW(0, text); }
 
+// Block n's record as it stands, for a caller that holds the instance
+// mutex: the block is only opened, never created. False when it does not
+// exist or cannot be read.
+bool ReadExistingRecord(int32_t instanceNumber, ChannelUsageRecord &record)
+{
+    bool denied = false;
+    UniqueHandle mapping = OpenMapping(BlockName(instanceNumber), denied);
+    if (!mapping)
+        return false;
+    UniqueMapView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
+    ChannelUsageRecord copy;
+    if (!view || !GuardedRead(&copy, view.get(), sizeof(copy)))
+        return false;
+    record = copy;
+    return true;
+}
+
+UniqueHandle CreateRegistryMutex(const wchar_t *name)
+{
+    bool existed = false;
+    return CreateGlobalMutex(kObjectPrefix + std::wstring(name), existed);
+}
+
 }  // namespace
 
 FatalAppExitStep g_fatalAppExit = FatalAppExitWithText;
@@ -44,7 +67,7 @@ bool OpenInstanceSlot(InstanceSlot &slot)
     // Objects of an earlier opening go before their successors are made.
     bool existed = false;
     slot.mutex.reset();
-    slot.mutex = CreateGlobalMutex(std::wstring(kObjectPrefix) + L"Mutex", existed);
+    slot.mutex = CreateRegistryMutex(L"Mutex");
     if (!slot.mutex)
         return false;
 
@@ -82,7 +105,8 @@ void ClaimInstanceNumber(InstanceSlot &slot)
 {
     // Creating the block and keeping it open is the claim itself: of two
     // processes that create one block at once, the later one is told that
-    // it existed and goes on to the next number.
+    // it existed and goes on to the next number. A block that may not be
+    // opened is somebody's too, not a number to keep without a record.
     for (int32_t n = 1; n <= kMaxInstances; ++n) {
         slot.instanceNumber = n;
         OpenInstanceSlot(slot);
@@ -92,6 +116,8 @@ void ClaimInstanceNumber(InstanceSlot &slot)
     }
     g_fatalAppExit(kTooManyInstances);
 }
+
+StaleNetsLock::StaleNetsLock() : mutex_(CreateRegistryMutex(L"StaleNets")), lock_(mutex_.get()) {}
 
 bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record)
 {
@@ -105,6 +131,27 @@ bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record)
     }
     record = copy;
     return true;
+}
+
+Reservation ReserveChannel(InstanceSlot *own, DeviceType deviceType, uint8_t index)
+{
+    if (!own || !own->mapped)
+        return Reservation::NoRecord;
+    MutexLock lock(own->mutex.get());
+    if (!lock.held())
+        return Reservation::NoRecord;
+    for (int32_t n = 1; n <= kMaxInstances; ++n) {
+        ChannelUsageRecord other;
+        if (n != own->instanceNumber && ReadExistingRecord(n, other) &&
+            other.mask.Test(deviceType, index))
+            return Reservation::Taken;
+    }
+    ChannelUsageRecord record;
+    if (!GuardedRead(&record, own->view.get(), sizeof(record)))
+        return Reservation::NoRecord;
+    record.mask.Set(deviceType, index);
+    return GuardedWrite(own->view.get(), &record, sizeof(record)) ? Reservation::Reserved
+                                                                  : Reservation::NoRecord;
 }
 
 bool CopyRecordBack(InstanceSlot &slot, const ChannelUsageRecord &record)

@@ -39,8 +39,8 @@ void CloseInstanceSlot(InstanceSlot &slot);
 
 // Attach: claims the lowest free instance number, keeping its block open
 // for the life of the process (even when the view could not be mapped:
-// the process then has no usage record). Ends the process when all 59 are
-// taken.
+// the process then has no usage record). A block that exists but that this
+// process may not open is taken. Ends the process when all 59 are taken.
 void ClaimInstanceNumber(InstanceSlot &slot);
 
 // How a process that finds no free instance number ends: FatalAppExitW with
@@ -71,6 +71,39 @@ bool UpdateOwnRecord(InstanceSlot *own, Change &&change)
     return CopyOwnRecordBack(own, record);
 }
 
+// How a reservation of a channel in the own record ended.
+enum class Reservation : uint8_t {
+    Reserved,  // the own record names the channel now
+    Taken,     // another live instance's record names it
+    NoRecord,  // this process has no usage record to reserve in
+};
+// Under one hold of the instance mutex: reads the other live instances'
+// records and, when none names the channel, sets its bit in the own record
+// (the slot that the caller owns, null while it has none). Of reservations
+// that overlap, the first wins. Nothing inside the hold creates an object
+// or asks a driver.
+Reservation ReserveChannel(InstanceSlot *own, DeviceType deviceType, uint8_t index);
+
+// The machine-wide mutex "Global\HRX_TARNI_StaleNets", held by scope for
+// the whole removal of stale nets and around every channel reservation. A
+// removal decides from the records that a device type is unused and then
+// removes its nets; a channel of that type reserved after the decision
+// would lose the net and client it is attaching. With the lock a removal
+// sees every reservation made before it, and later ones wait for its end.
+// Outermost after the API lock: inside it the instance mutex and the
+// driver mutex are taken one at a time. One that cannot be created is
+// done without.
+class StaleNetsLock {
+public:
+    StaleNetsLock();
+    StaleNetsLock(const StaleNetsLock &) = delete;
+    StaleNetsLock &operator=(const StaleNetsLock &) = delete;
+
+private:
+    UniqueHandle mutex_;
+    MutexLock lock_;
+};
+
 // Marks (sets) or clears bit deviceType - 1 of this instance's type flags:
 // the device types whose driver parameter 96 it changed. False when the
 // own record is not mapped.
@@ -86,10 +119,6 @@ ChannelUsageRecord CollectInstanceUsage();
 ResultCode TestChannelUsage(DeviceType deviceType, uint8_t index, ResultCode inUse);
 // Adds the client tags of every driver that has channels to `record`.
 void MergeDriverSlots(ChannelUsageRecord &record);
-// The union of the records of every live instance but the one of `own`
-// (null: none), without the drivers' tags: what other processes have marked
-// at this moment.
-ChannelUsageRecord CollectOtherInstanceRecords(const InstanceSlot *own);
 // The client tag of a driver client for ZEKO_GetParam and ZEKO_SetParam:
 // the index of the channel that the client serves, 0 for none.
 ZekoClientTagRecord ClientTagRecord(uint32_t client, uint32_t channelIndex);

@@ -11,14 +11,11 @@ namespace {
 const DeviceType kTaggedTypes[] = {ZEKO_ISA, ZEKO_DNG, ZEKO_PCI, ZEKO_USB, ZEKO_PCCARD, ZEKO_LAN};
 constexpr uint32_t kClientHandles = 64;
 
-// ORs the records of the live instances into `merged`, skipping instance
-// number `skipped` (0 skips none).
-void AddLiveInstanceRecords(ChannelUsageRecord &merged, int32_t skipped)
+// ORs the records of the live instances into `merged`.
+void AddLiveInstanceRecords(ChannelUsageRecord &merged)
 {
     InstanceSlot reader;
     for (int32_t n = 1; n <= kMaxInstances; ++n) {
-        if (n == skipped)
-            continue;
         reader.instanceNumber = n;
         if (!ProbeInstanceSlot(reader))
             continue;
@@ -66,16 +63,9 @@ ChannelUsageRecord CollectInstanceUsage()
 {
     ChannelUsageRecord merged;
     MergeDriverSlots(merged);
-    AddLiveInstanceRecords(merged, 0);
+    AddLiveInstanceRecords(merged);
     // Tags that appeared while the records were read.
     MergeDriverSlots(merged);
-    return merged;
-}
-
-ChannelUsageRecord CollectOtherInstanceRecords(const InstanceSlot *own)
-{
-    ChannelUsageRecord merged;
-    AddLiveInstanceRecords(merged, own ? own->instanceNumber : 0);
     return merged;
 }
 

@@ -1,11 +1,14 @@
 // Channels shared by the processes of one machine, each process an
 // application of its own (helpers/channel_holder): a channel that another
 // process holds is refused, the leftovers of a dead process are cleared,
-// driver parameter 96 is restored by the last user, and two processes that
-// initialise one channel at the same moment do not both get it.
+// a dead process's record goes with it, instance blocks that may not be
+// opened are taken, driver parameter 96 is restored by the last user, and
+// of processes that initialise one channel at the same moment exactly one
+// gets it.
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include "support/ApiChannels.h"
 #include "support/ChildProcess.h"
 #include "support/RawDriver.h"
+#include "support/TempDirectory.h"
 #include "support/Wait.h"
 
 using apitest::ClientNamed;
@@ -28,6 +32,20 @@ std::wstring Hex(unsigned value)
     wchar_t text[16];
     swprintf(text, 16, L"0x%X", value);
     return text;
+}
+
+// The USB clients of that name that are connected to a net and carry the
+// channel's tag: the channel as its holder attached it.
+int AttachedChannels(const char *clientName, TARNI_HANDLE channel)
+{
+    int attached = 0;
+    for (uint32_t h = 1; h <= SIM_HANDLE_MAX; ++h) {
+        const SimClientState client = sim::ClientState(ZEKO_USB, h);
+        if (client.used && std::string(client.name) == clientName && client.nets &&
+            client.tag == (channel & 0xFu))
+            ++attached;
+    }
+    return attached;
 }
 
 class SharingTest : public SimTest {
@@ -128,6 +146,113 @@ TEST_F(SharingTest, AClientTagKeepsTheChannelInUse)
               1ull << NetNamed(ZEKO_USB, "Quillmore_USB_12"));
 }
 
+// A process that ends removes the stale nets of device types that nobody
+// uses, as an initialisation does first. A channel that another process
+// attaches meanwhile keeps its net and client: the removal sees its
+// reservation or runs before it. Where the removal would fall depends on
+// the machine's speed, so the process ends at several points of an
+// initialisation of the measured length.
+TEST_F(SharingTest, AnInitialisationSurvivesTheEndOfAnotherProcess)
+{
+    constexpr size_t kRounds = 8;
+    std::vector<TestEvent> go(kRounds), tried(kRounds), release(kRounds), done(kRounds);
+    std::wstring arguments;
+    for (size_t r = 0; r < kRounds; ++r) {
+        arguments += L" go=" + go[r].name() + L" init=0x55 show=result ready=" + tried[r].name() +
+                     L" release=" + release[r].name() + L" uninitwon=0x55 ready=" + done[r].name();
+    }
+    ChildProcess holder;
+    UniqueHandle output;
+    ASSERT_TRUE(holder.Start(kHolder, arguments, &output));
+
+    DWORD length = 0;  // of an initialisation alone, measured in the first round
+    for (size_t r = 0; r < kRounds; ++r) {
+        SCOPED_TRACE(testing::Message() << "round " << r);
+        ChildProcess ending;
+        TestEvent loaded, end;
+        if (r > 0) {
+            ASSERT_TRUE(ending.Start(kHolder, L"ready=" + loaded.name() + L" go=" + end.name()));
+            ASSERT_TRUE(loaded.WaitWhile(ending));
+        }
+        const DWORD start = GetTickCount();
+        go[r].Set();
+        if (r > 0) {
+            Sleep(length * static_cast<DWORD>(r) / kRounds);
+            end.Set();
+        }
+        ASSERT_TRUE(tried[r].WaitWhile(holder));
+        if (r == 0)
+            length = GetTickCount() - start;
+        else
+            EXPECT_EQ(ending.Wait(), 0u);
+        EXPECT_EQ(AttachedChannels("Quillmore_USB_12_Cl_", 0x55), 1);
+        release[r].Set();
+        ASSERT_TRUE(done[r].WaitWhile(holder));
+    }
+    ASSERT_TRUE(holder.Wait());
+    EXPECT_EQ(OutputValues(ReadToEnd(output.get()), "result"),
+              std::vector<std::string>(kRounds, "0x0"));
+}
+
+// A record dies with its process, also when the process started a child
+// with handle inheritance that lives on: a holder that is killed, and one
+// that exits with the channel initialised, leave the channel free while
+// their children still run.
+TEST_F(SharingTest, ARecordDiesWithItsProcessThoughAChildInheritedHandles)
+{
+    for (const wchar_t *ending : {L" end=terminate", L""}) {
+        SCOPED_TRACE(Utf8(ending));
+        TestEvent childRelease;
+        ChildProcess holder, child;
+        UniqueHandle output;
+        ASSERT_TRUE(holder.Start(kHolder, L"init=0x55 child=" + childRelease.name() + ending,
+                                 &output));
+        const std::vector<std::string> id = OutputValues(ReadLine(output.get()), "child");
+        ASSERT_EQ(id.size(), 1u);
+        ASSERT_TRUE(child.Adopt(std::stoul(id[0])));
+        EXPECT_EQ(holder.Wait(), 0u);
+        // The driver learns of the dead process's handle a little later.
+        ASSERT_TRUE(
+            WaitUntil([] { return ClientNamed(ZEKO_USB, "Quillmore_USB_12_Cl_") == 0; }, 5000));
+
+        EXPECT_EQ(WaitForSingleObject(child.handle(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+        EXPECT_EQ(CAN_Initialize(0x55, k500k, 0, 0, 0), 0u);
+        EXPECT_EQ(CAN_Uninitialize(0x55), 0u);
+        childRelease.Set();
+        EXPECT_EQ(child.Wait(), 0u);
+    }
+}
+
+// Instance blocks that exist but that nobody may open are other instances'
+// all the same: a process takes the next free number and keeps its record
+// there, so its channel is its own; with no number left it is ended at
+// attach as the sixtieth instance is.
+TEST_F(SharingTest, InstanceBlocksThatMayNotBeOpenedAreTaken)
+{
+    ASSERT_EQ(registry::ExistingBlocks(), std::vector<int>{1}) << "this process is instance 1";
+    std::vector<UniqueHandle> denied;
+    for (int n = 2; n <= 5; ++n)
+        denied.push_back(registry::CreateDeniedBlock(registry::BlockName(n)));
+
+    ChildProcess holder;
+    TestEvent ready, release;
+    StartHolder(holder, 0x53, ready, release);
+    EXPECT_EQ(registry::ExistingBlocks(), (std::vector<int>{1, 6}));
+    EXPECT_TRUE(apitest::Marked(ZEKO_USB, 3));
+    ChildProcess second;
+    ASSERT_TRUE(second.Start(kHolder, L"init=0x53"));
+    EXPECT_EQ(second.Wait(), ZEKO_ERROR_NOT_INITIALIZED);
+    release.Set();
+    EXPECT_EQ(holder.Wait(), 0u);
+
+    for (int n = 6; n <= 59; ++n)
+        denied.push_back(registry::CreateDeniedBlock(registry::BlockName(n)));
+    // FatalAppExitW inside DllMain ends the process with exit code 1.
+    ChildProcess last;
+    ASSERT_TRUE(last.Start(kHolder, L"init=0x53"));
+    EXPECT_EQ(last.Wait(), 1u);
+}
+
 // Detach gives driver parameter 96 back to the device type once no process
 // uses it; a process that ends with its channels open still marks them at
 // that moment, and LAN is never restored.
@@ -156,40 +281,78 @@ TEST_F(SharingTest, DriverParameter96IsRestoredByTheLastUser)
     }
 }
 
-// The availability test and the mark have the attachment between them; two
-// processes that pass the test at once must not both attach.
-TEST_F(SharingTest, TwoProcessesInitialisingOneChannelAtOnce)
+// The availability test and the mark have the attachment between them.
+// Of processes that initialise one free channel at the same moment exactly
+// one gets it and every other is refused, with either call, in every round;
+// the winner's client stays attached and tagged through the others' removal
+// of stale nets, and once it uninitialises, the next round finds the
+// channel free. The processes live through all rounds, so that every round
+// after the first starts from libraries that have their devices open.
+TEST_F(SharingTest, ProcessesInitialisingOneChannelAtOnce)
 {
-    for (int round = 0; round < 3; ++round) {
-        sim::Reset();
-        sim::SetDrivers(sim::Driver(ZEKO_USB));
-        for (uint32_t hw = 1; hw <= 5; ++hw)
-            sim::SetHardware(ZEKO_USB, hw, sim::Hardware("USB"));
-        TestEvent go, release, readyA, readyB;
-        ChildProcess a, b;
-        const std::wstring common = L"go=" + go.name() + L" init=0x55 ";
-        ASSERT_TRUE(a.Start(kHolder, common + L"ready=" + readyA.name() + L" release=" +
-                                         release.name()));
-        ASSERT_TRUE(b.Start(kHolder, common + L"ready=" + readyB.name() + L" release=" +
-                                         release.name()));
-        go.Set();
-        ASSERT_TRUE(readyA.WaitWhile(a));
-        ASSERT_TRUE(readyB.WaitWhile(b));
-
-        int attached = 0;
-        for (uint32_t c = 1; c <= SIM_HANDLE_MAX; ++c) {
-            const SimClientState client = sim::ClientState(ZEKO_USB, c);
-            if (client.used && std::string(client.name) == "Quillmore_USB_12_Cl_" && client.nets)
-                ++attached;
+    for (uint32_t hw = 1; hw <= 5; ++hw)
+        sim::SetHardware(ZEKO_USB, hw, sim::FdHardware("USB"));
+    struct Case {
+        size_t processes;
+        const wchar_t *call;
+        TARNI_HANDLE channel;
+        const char *client;
+        size_t rounds;
+    };
+    const Case cases[] = {
+        {2, L"init", 0x55, "Quillmore_USB_12_Cl_", 5},
+        {2, L"initfd", 0x55, "Quillmore_USB_12_Cl_", 5},
+        {5, L"init", 0x55, "Quillmore_USB_12_Cl_", 3},
+        {5, L"initfd", ZEKO_USBBUS1, "Quillmore_USB_16_Cl_", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.processes << " processes, " << Utf8(c.call) << " "
+                                        << std::hex << c.channel);
+        const std::wstring channel = Hex(c.channel);
+        std::vector<TestEvent> go(c.rounds), release(c.rounds);
+        // Per process and round: it tried, it is done with the round.
+        std::vector<std::vector<TestEvent>> tried(c.processes), done(c.processes);
+        std::vector<ChildProcess> holders(c.processes);
+        std::vector<UniqueHandle> outputs(c.processes);
+        for (size_t p = 0; p < c.processes; ++p) {
+            tried[p].resize(c.rounds);
+            done[p].resize(c.rounds);
+            std::wstring arguments;
+            for (size_t r = 0; r < c.rounds; ++r) {
+                arguments += L" go=" + go[r].name() + L" " + c.call + L"=" + channel +
+                             L" show=result ready=" + tried[p][r].name() + L" release=" +
+                             release[r].name() + L" uninitwon=" + channel + L" ready=" +
+                             done[p][r].name();
+            }
+            ASSERT_TRUE(holders[p].Start(kHolder, arguments, &outputs[p]));
         }
-        EXPECT_LE(attached, 1) << "round " << round;
 
-        release.Set();
-        const std::optional<DWORD> resultA = a.Wait(), resultB = b.Wait();
-        ASSERT_TRUE(resultA && resultB);
-        EXPECT_TRUE(*resultA == ZEKO_ERROR_NOT_INITIALIZED || *resultB == ZEKO_ERROR_NOT_INITIALIZED)
-            << "round " << round << ": " << std::hex << *resultA << " " << *resultB;
-        EXPECT_EQ((*resultA == 0) + (*resultB == 0), attached) << "round " << round;
+        for (size_t r = 0; r < c.rounds; ++r) {
+            go[r].Set();
+            for (size_t p = 0; p < c.processes; ++p)
+                ASSERT_TRUE(tried[p][r].WaitWhile(holders[p]));
+            EXPECT_EQ(AttachedChannels(c.client, c.channel), 1) << "round " << r;
+            release[r].Set();
+            for (size_t p = 0; p < c.processes; ++p)
+                ASSERT_TRUE(done[p][r].WaitWhile(holders[p]));
+        }
+
+        std::vector<std::vector<std::string>> results;
+        for (size_t p = 0; p < c.processes; ++p) {
+            ASSERT_TRUE(holders[p].Wait());
+            results.push_back(OutputValues(ReadToEnd(outputs[p].get()), "result"));
+            ASSERT_EQ(results.back().size(), c.rounds);
+        }
+        for (size_t r = 0; r < c.rounds; ++r) {
+            int winners = 0;
+            for (size_t p = 0; p < c.processes; ++p) {
+                if (results[p][r] == "0x0")
+                    ++winners;
+                else
+                    EXPECT_EQ(results[p][r], "0x4000000") << "round " << r;
+            }
+            EXPECT_EQ(winners, 1) << "round " << r;
+        }
     }
 }
 

@@ -139,14 +139,14 @@ protected:
     void TearDown() override { g_enableGlobalPrivilege = EnableGlobalPrivilege; }
 };
 
-TEST_F(Mappings, CreatedGlobalInheritableForAuthenticatedUsersThenOpened)
+TEST_F(Mappings, CreatedGlobalNotInheritableForAuthenticatedUsersThenOpened)
 {
     std::wstring name = UniqueName(L"block");
     bool existed = true;
     UniqueHandle created = CreateOrOpenMapping(name, 22, existed);
     ASSERT_TRUE(created.valid());
     EXPECT_FALSE(existed);
-    EXPECT_TRUE(Inheritable(created.get()));
+    EXPECT_FALSE(Inheritable(created.get()));
     EXPECT_EQ(SoleAllowedSid(created.get()), L"S-1-5-11");
     UniqueHandle global(OpenFileMappingW(FILE_MAP_READ, FALSE, (L"Global\\" + name).c_str()));
     EXPECT_TRUE(global.valid());
@@ -179,7 +179,9 @@ TEST_F(Mappings, WithoutThePrivilegeTheSessionNamespaceServes)
         EXPECT_TRUE(local.valid()) << c.what;
         EXPECT_FALSE(global.valid()) << c.what;
         // Found again through the fallback of the open.
-        EXPECT_TRUE(OpenMapping(c.sessionName).valid()) << c.what;
+        bool denied = true;
+        EXPECT_TRUE(OpenMapping(c.sessionName, denied).valid()) << c.what;
+        EXPECT_FALSE(denied) << c.what;
     }
 }
 
@@ -191,7 +193,26 @@ TEST_F(Mappings, ANameTakenByAnotherKindOfObjectGivesNone)
     bool existed = true;
     EXPECT_FALSE(CreateOrOpenMapping(name, 22, existed).valid());
     EXPECT_FALSE(existed);
-    EXPECT_FALSE(OpenMapping(name).valid());
+    bool denied = true;
+    EXPECT_FALSE(OpenMapping(name, denied).valid());
+    EXPECT_FALSE(denied);
+}
+
+// Another process's block whose access list grants nothing: it exists, so
+// it is taken, although this process can neither open nor create it.
+TEST_F(Mappings, ABlockThatMayNotBeOpenedCountsAsExisting)
+{
+    for (bool global : {true, false}) {
+        std::wstring name = UniqueName(global ? L"denied" : L"denied_local");
+        UniqueHandle squatter = registry::CreateDeniedBlock(global ? L"Global\\" + name : name);
+        ASSERT_TRUE(squatter.valid()) << global;
+        bool denied = false;
+        EXPECT_FALSE(OpenMapping(name, denied).valid()) << global;
+        EXPECT_TRUE(denied) << global;
+        bool existed = false;
+        EXPECT_FALSE(CreateOrOpenMapping(name, 22, existed).valid()) << global;
+        EXPECT_TRUE(existed) << global;
+    }
 }
 
 constexpr int kTestInstance = 9;

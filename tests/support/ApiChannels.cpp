@@ -7,26 +7,6 @@
 
 namespace apitest {
 
-uint8_t NetNamed(uint32_t driver, const std::string &name)
-{
-    for (uint32_t n = 1; n <= SIM_HANDLE_MAX; ++n) {
-        const SimNetState net = sim::NetState(driver, n);
-        if (net.used && name == net.name)
-            return static_cast<uint8_t>(n);
-    }
-    return 0;
-}
-
-uint8_t ClientNamed(uint32_t driver, const std::string &name)
-{
-    for (uint32_t c = 1; c <= SIM_HANDLE_MAX; ++c) {
-        const SimClientState client = sim::ClientState(driver, c);
-        if (client.used && name == client.name)
-            return static_cast<uint8_t>(c);
-    }
-    return 0;
-}
-
 ChannelUsageRecord AllRecords()
 {
     ChannelUsageRecord all;

@@ -14,9 +14,9 @@
 
 namespace apitest {
 
-// The net or client of the simulated driver with that name; 0 for none.
-uint8_t NetNamed(uint32_t driver, const std::string &name);
-uint8_t ClientNamed(uint32_t driver, const std::string &name);
+// The simulated driver's nets and clients by name.
+using sim::ClientNamed;
+using sim::NetNamed;
 
 // The union of the usage records of every live instance.
 ChannelUsageRecord AllRecords();

@@ -33,15 +33,25 @@ PROCESS_INFORMATION StartProgram(const std::wstring &program, const std::wstring
     }
 }
 
-bool ChildProcess::Start(const std::wstring &program, const std::wstring &arguments)
+bool ChildProcess::Start(const std::wstring &program, const std::wstring &arguments,
+                         UniqueHandle *output)
 {
     Terminate();
-    PROCESS_INFORMATION info = StartProgram(SiblingProgram(program), arguments);
+    PROCESS_INFORMATION info = output ? StartWithOutput(SiblingProgram(program), arguments, output)
+                                      : StartProgram(SiblingProgram(program), arguments);
     if (!info.hProcess)
         return false;
     CloseHandle(info.hThread);
     process_.reset(info.hProcess);
     return true;
+}
+
+bool ChildProcess::Adopt(DWORD processId)
+{
+    Terminate();
+    process_.reset(OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE,
+                               FALSE, processId));
+    return process_.valid();
 }
 
 std::optional<DWORD> ChildProcess::Wait(DWORD timeoutMs)
@@ -134,6 +144,28 @@ std::string ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO &info
 
 }  // namespace
 
+std::string ReadToEnd(HANDLE pipe)
+{
+    std::string text;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe, chunk, sizeof(chunk), &got, nullptr) && got > 0)
+        text.append(chunk, got);
+    return text;
+}
+
+std::string ReadLine(HANDLE pipe)
+{
+    std::string line;
+    char c = 0;
+    DWORD got = 0;
+    while (ReadFile(pipe, &c, 1, &got, nullptr) && got == 1 && c != '\n')
+        line += c;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
 std::wstring SiblingProgram(const std::wstring &name)
 {
     return ExecutableDirectory() + L"\\" + name;
@@ -149,10 +181,7 @@ ChildResult RunChild(const std::wstring &program, const std::wstring &args, DWOR
     UniqueHandle process(info.hProcess), thread(info.hThread);
 
     // Read until the child closes its end, so that a full pipe never blocks it.
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
-        result.output.append(chunk, got);
+    result.output = ReadToEnd(readEnd.get());
     if (WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0)
         return result;
     GetExitCodeProcess(process.get(), &result.exitCode);
@@ -209,10 +238,7 @@ DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wst
         }
         ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
     }
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd.get(), chunk, sizeof(chunk), &got, nullptr) && got > 0)
-        result.output.append(chunk, got);
+    result.output = ReadToEnd(readEnd.get());
     return result;
 }
 

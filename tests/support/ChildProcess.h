@@ -49,7 +49,13 @@ public:
 
     // Starts `program` (a file name beside the running test) with the
     // command-line arguments `arguments`; false when it cannot be started.
-    bool Start(const std::wstring &program, const std::wstring &arguments);
+    // With `output` the child's standard output goes into a pipe whose read
+    // end lands there.
+    bool Start(const std::wstring &program, const std::wstring &arguments,
+               UniqueHandle *output = nullptr);
+    // Takes charge of a process that another helper started; false when it
+    // cannot be opened.
+    bool Adopt(DWORD processId);
     // The exit code once the child ended, nothing after the timeout.
     std::optional<DWORD> Wait(DWORD timeoutMs = 60000);
     void Terminate();
@@ -83,6 +89,11 @@ struct ChildResult {
     DWORD exitCode = 0xFFFFFFFF;  // 0xFFFFFFFF: not started or timed out
     std::string output;
 };
+
+// What a pipe gives until its write end is closed.
+std::string ReadToEnd(HANDLE pipe);
+// One line of a pipe, without its line end; empty when the pipe ends first.
+std::string ReadLine(HANDLE pipe);
 
 // The full path of a program in the test executable's directory.
 std::wstring SiblingProgram(const std::wstring &name);

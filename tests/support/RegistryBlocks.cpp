@@ -53,6 +53,20 @@ std::vector<int> ExistingBlocks()
     return found;
 }
 
+UniqueHandle CreateDeniedBlock(const std::wstring &name)
+{
+    // An access list without entries: nobody is granted anything.
+    ACL acl;
+    SECURITY_DESCRIPTOR descriptor;
+    if (!InitializeAcl(&acl, sizeof(acl), ACL_REVISION) ||
+        !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorDacl(&descriptor, TRUE, &acl, FALSE))
+        return UniqueHandle();
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), &descriptor, FALSE};
+    return UniqueHandle(CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
+                                           sizeof(ChannelUsageRecord), name.c_str()));
+}
+
 bool ReadRecord(int instance, ChannelUsageRecord &record)
 {
     return CopyRecord(instance, record, false);

@@ -11,6 +11,7 @@
 
 #include "HelperArguments.h"
 #include "registry/ChannelUsageRecord.h"
+#include "base/UniqueHandle.h"
 
 namespace registry {
 
@@ -20,6 +21,11 @@ std::wstring BlockName(int instance, Namespace space = Namespace::Global);
 bool BlockExists(int instance, Namespace space = Namespace::Global);
 // The instance numbers 1..59 whose blocks exist in the Global namespace.
 std::vector<int> ExistingBlocks();
+
+// A block of that name ("Global\" in front for the Global namespace)
+// whose access list grants nothing, as a hostile or broken program might
+// make it.
+UniqueHandle CreateDeniedBlock(const std::wstring &name);
 
 // Whole-record access under the instance mutex; false when the block or
 // the mutex does not exist.

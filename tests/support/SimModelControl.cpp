@@ -162,4 +162,24 @@ SimClientState ClientState(uint32_t driver, uint32_t client)
     return Get<SimClientState>(SIMCTL_FN_GET_CLIENT, driver, client);
 }
 
+uint8_t NetNamed(uint32_t driver, const std::string &name)
+{
+    for (uint32_t n = 1; n <= SIM_HANDLE_MAX; ++n) {
+        const SimNetState net = NetState(driver, n);
+        if (net.used && name == net.name)
+            return static_cast<uint8_t>(n);
+    }
+    return 0;
+}
+
+uint8_t ClientNamed(uint32_t driver, const std::string &name)
+{
+    for (uint32_t c = 1; c <= SIM_HANDLE_MAX; ++c) {
+        const SimClientState client = ClientState(driver, c);
+        if (client.used && name == client.name)
+            return static_cast<uint8_t>(c);
+    }
+    return 0;
+}
+
 }  // namespace sim

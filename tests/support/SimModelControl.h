@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "SimClient.h"
 
@@ -45,5 +46,9 @@ bool TryInject(const SimInjection &injection);
 SimHardwareState HardwareState(uint32_t driver, uint32_t hw);
 SimNetState NetState(uint32_t driver, uint32_t net);
 SimClientState ClientState(uint32_t driver, uint32_t client);
+
+// The net or client of the driver with that name; 0 for none.
+uint8_t NetNamed(uint32_t driver, const std::string &name);
+uint8_t ClientNamed(uint32_t driver, const std::string &name);
 
 }  // namespace sim
