@@ -5,9 +5,7 @@
 #include "base/AnsiText.h"
 #include "channel/ChannelLookup.h"
 #include "api/ErrorText.h"
-#include "base/StringTable.h"
 #include "api/ExportFrame.h"
-#include "driverclient/Utilities.h"
 
 TARNI_STATUS TARNI_API CAN_GetErrorText(TARNI_STATUS error, TARNI_WORD language, char *buffer)
 {

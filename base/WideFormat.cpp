@@ -87,25 +87,6 @@ std::wstring FormatWide(const wchar_t *format, ...)
     return text;
 }
 
-std::string FormatNarrow(const char *format, ...)
-{
-    char small[512];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(small, sizeof(small), format, args);
-    va_end(args);
-    if (n < 0)
-        return std::string();
-    if (static_cast<size_t>(n) < sizeof(small))
-        return std::string(small, static_cast<size_t>(n));
-    std::string text(static_cast<size_t>(n) + 1, '\0');
-    va_start(args, format);
-    std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
-    text.resize(static_cast<size_t>(n));
-    return text;
-}
-
 void AppendNarrowFormat(std::string &text, const char *format, ...)
 {
     char buffer[256];

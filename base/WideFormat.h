@@ -9,8 +9,6 @@
 std::wstring FormatWide(const wchar_t *format, ...);
 std::wstring FormatWideV(const wchar_t *format, va_list args, size_t maxLength = 65535);
 
-// Narrow texts, for the 8-bit side of the library.
-std::string FormatNarrow(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Appends to `text` what FormatWide's formatter makes of an 8-bit format
 // (on Windows msvcrt's, whose rounding of halves the trace lines keep),
 // through a buffer on the stack: nothing is allocated while `text` has

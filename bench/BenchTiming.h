@@ -29,17 +29,39 @@ LONGLONG Time(F &&call)
     return end.QuadPart - start.QuadPart;
 }
 
+template <class T>
+T MiddleValue(std::vector<T> samples)
+{
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
 // In microseconds.
 inline double Median(std::vector<LONGLONG> samples)
 {
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    return TicksToMicroseconds(samples[samples.size() / 2]);
+    return TicksToMicroseconds(MiddleValue(std::move(samples)));
+}
+
+// `rounds` rounds of two kinds, each called with the round's number; they
+// alternate and swap places every round, so that drift of the machine's
+// load hits both alike.
+template <class F, class G>
+void Alternate(int rounds, F &&measured, G &&floor)
+{
+    for (int i = 0; i < rounds; ++i) {
+        if (i & 1) {
+            measured(i);
+            floor(i);
+        } else {
+            floor(i);
+            measured(i);
+        }
+    }
 }
 
 // The medians of `calls` calls of each kind, in microseconds: measured
-// first, floor second. The kinds alternate and swap places every round, so
-// that drift of the machine's load hits both alike; `warmUp` rounds of both
-// run untimed first.
+// first, floor second, alternating as Alternate does; `warmUp` rounds of
+// both run untimed first.
 template <class F, class G>
 std::pair<double, double> AlternatingMedians(int calls, F &&measured, G &&floor, int warmUp = 0)
 {
@@ -48,14 +70,8 @@ std::pair<double, double> AlternatingMedians(int calls, F &&measured, G &&floor,
         floor();
     }
     std::vector<LONGLONG> measuredTimes(calls), floorTimes(calls);
-    for (int i = 0; i < calls; ++i) {
-        if (i & 1) {
-            measuredTimes[i] = Time(measured);
-            floorTimes[i] = Time(floor);
-        } else {
-            floorTimes[i] = Time(floor);
-            measuredTimes[i] = Time(measured);
-        }
-    }
+    Alternate(
+        calls, [&](int i) { measuredTimes[i] = Time(measured); },
+        [&](int i) { floorTimes[i] = Time(floor); });
     return {Median(measuredTimes), Median(floorTimes)};
 }

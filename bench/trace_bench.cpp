@@ -8,7 +8,6 @@
 // (default 60000 records a round, 21 rounds of each kind).
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,12 +130,6 @@ void StartTrace(TraceWriter &writer)
         std::fprintf(stderr, "tracing does not start in %ls\n", writer.directory().c_str());
         std::exit(1);
     }
-}
-
-double MedianOf(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
 }
 
 uint64_t FileSize(const std::wstring &path)
@@ -264,25 +257,20 @@ int main(int argc, char **argv)
         auto bareRate = [&] { return records / (TicksToMicroseconds(BareLoop(directory, canFd, records)) / 1e6); };
         bareRate();  // warm-up, untimed
         WorkerDrain(writer, records);
-        for (int i = 0; i < rounds; ++i) {
-            if (i & 1) {
-                const DrainRun run = WorkerDrain(writer, records);
-                bare[i] = bareRate();
-                drain[i] = run.drainRate;
-                whole[i] = run.wholeRate;
-            } else {
-                bare[i] = bareRate();
+        Alternate(
+            rounds,
+            [&](int i) {
                 const DrainRun run = WorkerDrain(writer, records);
                 drain[i] = run.drainRate;
                 whole[i] = run.wholeRate;
-            }
-        }
+            },
+            [&](int i) { bare[i] = bareRate(); });
         std::vector<double> ratios(rounds);
         for (int i = 0; i < rounds; ++i)
             ratios[i] = drain[i] / bare[i];
         std::printf("%-32s %11.0f /s %11.0f /s %7.3f %13.0f /s\n",
-                    canFd ? "CAN FD, 64 bytes (version 2.0)" : "classic, 8 bytes (version 1.1)", MedianOf(drain),
-                    MedianOf(bare), MedianOf(ratios), MedianOf(whole));
+                    canFd ? "CAN FD, 64 bytes (version 2.0)" : "classic, 8 bytes (version 1.1)", MiddleValue(drain),
+                    MiddleValue(bare), MiddleValue(ratios), MiddleValue(whole));
     }
 
     std::printf("\n%-34s %9.1f ns (median of %u batches of 1000 calls)\n", "QueueRecord, producer",

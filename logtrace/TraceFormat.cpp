@@ -103,6 +103,14 @@ void AppendOffset(std::string &line, uint64_t micros)
     AppendAligned(line, begin, static_cast<size_t>(end - begin), 13);
 }
 
+// "%7d %13.3f XX %8s Rx %2s" with empty texts: the head of a version 2.0
+// status, error or event line, whose kind is `kind`. These rare lines keep
+// the formatter.
+void AppendEventHeadV2(std::string &line, uint32_t &lineCounter, double offset, const char *kind)
+{
+    AppendNarrowFormat(line, "%7d %13.3f %s %8s Rx %2s", static_cast<int>(++lineCounter), offset, kind, "", "");
+}
+
 // "%7d %13.3f ", the head of a version 2.0 line.
 void AppendHeadV2(std::string &line, uint32_t lineCounter, uint64_t micros)
 {
@@ -335,16 +343,16 @@ void FormatRecordV2(const DriverRecord &record, uint64_t startTime, bool lengthC
         const uint32_t value = RecordStatusValue(record);
         const uint8_t msbFirst[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
                                      static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-        AppendNarrowFormat(line, "%7d %13.3f ST %8s Rx %2s", static_cast<int>(++lineCounter), offset, "", "");
+        AppendEventHeadV2(line, lineCounter, offset, "ST");
         AppendDataBytes(line, msbFirst, 4);
         return;
     }
     case ZEKO_RECORD_ERROR:
-        AppendNarrowFormat(line, "%7d %13.3f ER %8s Rx %2s", static_cast<int>(++lineCounter), offset, "", "");
+        AppendEventHeadV2(line, lineCounter, offset, "ER");
         AppendDataBytes(line, bytes + 22, 5);
         return;
     case ZEKO_RECORD_EVENT:
-        AppendNarrowFormat(line, "%7d %13.3f EC %8s Rx %2s", static_cast<int>(++lineCounter), offset, "", "");
+        AppendEventHeadV2(line, lineCounter, offset, "EC");
         line += " 01 00";
         AppendDataBytes(line, bytes + 22, 2);
         return;
