@@ -9,6 +9,7 @@
 #include "base/WideFormat.h"
 #include "logtrace/ChannelHandleName.h"
 #include "logtrace/LogFile.h"
+#include "logtrace/WholeLines.h"
 #include "base/OneByteText.h"
 
 static_assert(offsetof(CanMessage, DATA) + sizeof(CanMessage::DATA) == 14,
@@ -176,7 +177,7 @@ bool TraceFile::WriteLines(const std::vector<std::wstring> &lines)
         errorNumber_ = kErrorWriteRaised;
         return false;
     }
-    Append(bytes.data(), bytes.size(), characters);
+    Append(bytes, characters);
     return true;
 }
 
@@ -191,26 +192,15 @@ bool TraceFile::WriteAsciiLine(std::string_view line)
         errorNumber_ = kErrorWriteRaised;
         return false;
     }
-    Append(bytes_.data(), bytes_.size(), line.size() + 1);
+    Append(bytes_, line.size() + 1);
     return true;
 }
 
-void TraceFile::Append(const char *bytes, size_t size, size_t characters)
+void TraceFile::Append(std::string_view bytes, size_t characters)
 {
-    // What the system makes of the write is not examined: a lost line is lost.
-    DWORD written = 0;
-    WriteFile(stream_.get(), bytes, static_cast<DWORD>(size), &written, nullptr);
-    offset_ += written;
-    charactersWritten_ += static_cast<uint32_t>(characters);
-}
-
-// To the end of the lines told, where the next write goes.
-void TraceFile::CutBack()
-{
-    LARGE_INTEGER end;
-    end.QuadPart = static_cast<LONGLONG>(offset_);
-    if (SetFilePointerEx(stream_.get(), end, nullptr, FILE_BEGIN))
-        SetEndOfFile(stream_.get());
+    // A line that the disk refuses is lost, and no part of it stays.
+    if (AppendWholeLines(stream_.get(), bytes, offset_))
+        charactersWritten_ += static_cast<uint32_t>(characters);
 }
 
 int32_t TraceFile::Size() const
@@ -248,7 +238,7 @@ void TraceFile::TakeOver(const Position &position, bool keepNextPath)
     // What the worker wrote after it last told its progress goes: a line it
     // left half written, or whole but not told, is written again.
     if (stream_)
-        CutBack();
+        CutBack(stream_.get(), offset_);
     open_.store(stream_ ? 1 : 0, std::memory_order_release);
 }
 

@@ -22,13 +22,15 @@
 
 // One trace file: written in the one-byte text form, every line flushed at
 // once. The size that the limit rests on counts characters, one per line
-// feed; the file on disk is longer by a carriage return per line.
+// feed; the file on disk is longer by a carriage return per line. A write
+// that the system refuses or cuts short (a full disk) is cut off again:
+// the file holds whole lines only.
 class TraceFile {
 public:
     // Where the file stands: what a thread that goes on with it needs.
     struct Position {
         HANDLE stream = nullptr;  // null while closed
-        uint64_t offset = 0;      // the bytes written
+        uint64_t offset = 0;      // the bytes of whole lines
         uint32_t characters = 0;  // what the size limit counts
         uint8_t pathSlot = 0;     // which of the two path texts names the file
     };
@@ -51,8 +53,8 @@ public:
     UniqueHandle SwitchToNext(UniqueHandle next);
     void Close();
     // The lines of a header in one write; false only when building the
-    // bytes raised (error number 5); what the system makes of the write is
-    // not examined.
+    // bytes raised (error number 5). Lines that the system refuses are lost,
+    // without a report.
     bool WriteLines(const std::vector<std::wstring> &lines);
     // The same for a line that holds ASCII only, as every record line does;
     // false when closed.
@@ -83,9 +85,8 @@ private:
     bool MayCreate(const std::wstring &path);
     // Keeps the runtime's error number of the open.
     UniqueHandle CreateStream(const std::wstring &path);
-    // Writes `size` bytes, which stand for `characters` characters.
-    void Append(const char *bytes, size_t size, size_t characters);
-    void CutBack();
+    // Writes bytes that stand for `characters` characters.
+    void Append(std::string_view bytes, size_t characters);
 
     UniqueHandle stream_;
     int32_t errorNumber_ = 0;
