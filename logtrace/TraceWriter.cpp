@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "base/ChannelHandle.h"
 #include "driverclient/DriverRecordConversion.h"
@@ -108,7 +109,8 @@ bool TraceFile::Open()
     // thread after it (Wine asserts in server_get_unix_fd): the first use is
     // made here, so that a worker ended while it writes never makes it.
     LARGE_INTEGER size;
-    GetFileSizeEx(stream_.get(), &size);
+    if (stream_)
+        GetFileSizeEx(stream_.get(), &size);
     offset_ = 0;
     charactersWritten_ = 0;
     open_.store(stream_ ? 1 : 0, std::memory_order_release);
@@ -523,7 +525,7 @@ void TraceWriter::DrainQueue(TraceQueue<Record> &queue)
             return;
         done = true;
         if (step == Step::End) {
-            queue.Next(done, record);
+            queue.Next(true, record);  // the record whose header failed goes with it
             return;
         }
     }

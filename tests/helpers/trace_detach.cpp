@@ -21,6 +21,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "HelperArguments.h"
 #include "TraceFiles.h"
@@ -86,27 +87,19 @@ int main()
 {
     std::wstring directory, end;
     uint32_t rounds = 1, records = 0, detach = 0, settle = 0, limit = 0, fd = 0, segments = 0, delay = 0;
+    const std::pair<const wchar_t *, uint32_t *> numbers[] = {
+        {L"rounds", &rounds}, {L"records", &records}, {L"detach", &detach},     {L"settle", &settle},
+        {L"limit", &limit},   {L"fd", &fd},           {L"segments", &segments}, {L"delay", &delay},
+    };
     for (const HelperArgument &a : ReadHelperArguments()) {
         if (a.key == L"dir")
             directory = a.value;
         else if (a.key == L"end")
             end = a.value;
-        else if (a.key == L"rounds")
-            rounds = a.Number();
-        else if (a.key == L"records")
-            records = a.Number();
-        else if (a.key == L"detach")
-            detach = a.Number();
-        else if (a.key == L"settle")
-            settle = a.Number();
-        else if (a.key == L"limit")
-            limit = a.Number();
-        else if (a.key == L"fd")
-            fd = a.Number();
-        else if (a.key == L"segments")
-            segments = a.Number();
-        else if (a.key == L"delay")
-            delay = a.Number();
+        for (const auto &[key, value] : numbers) {
+            if (a.key == key)
+                *value = a.Number();
+        }
     }
 
     for (uint32_t round = 1; round <= rounds; ++round) {
