@@ -553,21 +553,21 @@ TraceWriter::Step TraceWriter::TraceOne(const Record &record)
 {
     if (!Traceable(record))
         return Done();
-    if (cursor_.header == TraceCursor::Header::None) {
-        // The first record of the trace: its time is the start time. The
-        // moment that the header shows is told before the header is written.
-        cursor_.startTime = RecordTime(record);
-        cursor_.headerTime = LocalStartTime();
-        cursor_.header = TraceCursor::Header::Due;
-        Publish();
-    }
-    if (cursor_.header == TraceCursor::Header::Due) {
+    if (cursor_.header != TraceCursor::Header::Written) [[unlikely]] {
+        if (cursor_.header == TraceCursor::Header::None) {
+            // The first record of the trace: its time is the start time. The
+            // moment that the header shows is told before the header is written.
+            cursor_.startTime = RecordTime(record);
+            cursor_.headerTime = LocalStartTime();
+            cursor_.header = TraceCursor::Header::Due;
+            Publish();
+        }
         const Step step = WriteDueHeader();
         if (step != Step::Next)
             return step;
     }
     FormatLine(record);
-    if (!cursor_.segmentLine && !LineFits()) {
+    if (!cursor_.segmentLine && !LineFits()) [[unlikely]] {
         if (!segments) {
             // Dropped; the worker ends once its queue is empty.
             running_ = 0;
