@@ -2,7 +2,7 @@
 // bus of the simulated driver, classic (CAN_Read, CAN_Write) or CAN FD
 // (CAN_ReadFD, CAN_WriteFD); echoes, frame kinds refused and switched off
 // in the driver, bus-off with automatic reset, receiving switched off, the
-// identifier filter and the caller's buffers.
+// identifier filter, the caller's buffers, and a full receive queue.
 #include <windows.h>
 
 #include <cstring>
@@ -15,12 +15,14 @@
 #include "support/ApiChannels.h"
 #include "support/BadMemory.h"
 #include "support/RawDriver.h"
+#include "support/TraceFiles.h"
 #include "tests/golden/FdTestData.h"
 
 using apitest::CanFrame;
 using apitest::ClientNamed;
 using apitest::Number;
 using apitest::SetNumber;
+using apitest::SetText;
 
 namespace {
 
@@ -87,6 +89,14 @@ protected:
         ASSERT_EQ(usb.SetParam(ZEKO_FN_SET_CLIENT_PARAM, Client(channel), param, value), 0u);
     }
 
+    // What one read of a channel gave: its result, identifier and time.
+    struct Received {
+        TARNI_STATUS result;
+        uint32_t id;
+        uint64_t time;
+    };
+    void ExpectTheOverrunCarriedByItsRecord(uint16_t kind, Received (*readOne)(TARNI_HANDLE));
+
     bool fd_ = false;
 };
 
@@ -94,6 +104,71 @@ class FdFramesTest : public FramesTest {
 protected:
     FdFramesTest() { fd_ = true; }
 };
+
+// Frames of `kind` with the identifiers 1 to count, sent in one block by
+// a driver client of the test's own on channel 1's net, so that they reach
+// channel 2 over the bus.
+void SendFromAnotherClient(uint16_t kind, uint32_t count)
+{
+    RawDriver usb(ZEKO_USB);
+    const uint8_t sender = usb.Join("Another sender", "Quillmore_USB_16");
+    ASSERT_NE(sender, 0);
+    const uint8_t net = sim::NetNamed(ZEKO_USB, "Quillmore_USB_16");
+    std::vector<uint8_t> block;
+    for (uint32_t id = 1; id <= count; ++id) {
+        DriverRecord record{};
+        record.size = kind == ZEKO_RECORD_FD ? ZEKO_RECORD_SIZE_FD : ZEKO_RECORD_SIZE_DATA;
+        record.kind = kind;
+        record.client = sender;
+        record.net = net;
+        record.id = id;
+        record.dlc = 2;
+        record.data[0] = static_cast<uint8_t>(id >> 8);
+        record.data[1] = static_cast<uint8_t>(id);
+        const uint8_t *bytes = reinterpret_cast<const uint8_t *>(&record);
+        block.insert(block.end(), bytes, bytes + record.size);
+    }
+    uint32_t written = 0;
+    ASSERT_EQ(usb.WriteEx(block.data(), static_cast<uint32_t>(block.size()), &written), 0u);
+    ASSERT_EQ(written, block.size());
+}
+
+// 1,100 frames into a receive queue of 1,024: the driver loses the last 76
+// and hands the first record out with the overrun bit. That record reaches
+// the caller with 0x40 and the trace like every other, so that each frame
+// in the queue arrives once, in order, in both.
+void FramesTest::ExpectTheOverrunCarriedByItsRecord(uint16_t kind, Received (*readOne)(TARNI_HANDLE))
+{
+    const uint32_t kQueued = 1024;
+    TempDirectory dir;
+    ASSERT_EQ(SetText(ZEKO_USBBUS2, ZEKO_TRACE_LOCATION, dir.Narrow()), 0u);
+    ASSERT_EQ(SetNumber(ZEKO_USBBUS2, ZEKO_TRACE_STATUS, 1), 0u);
+    SendFromAnotherClient(kind, 1100);
+    ASSERT_EQ(sim::ClientState(ZEKO_USB, Client(2)).queued, kQueued);
+
+    std::vector<Received> reads;
+    for (;;) {
+        const Received r = readOne(ZEKO_USBBUS2);
+        if (r.result == ZEKO_ERROR_QRCVEMPTY || reads.size() > kQueued)
+            break;
+        reads.push_back(r);
+    }
+    ASSERT_EQ(reads.size(), kQueued);
+    for (uint32_t i = 0; i < kQueued; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reads[i].result, i == 0 ? ZEKO_ERROR_QOVERRUN : 0u);
+        EXPECT_EQ(reads[i].id, i + 1);
+        EXPECT_NE(reads[i].time, 0u);
+        if (HasFailure())
+            break;
+    }
+
+    ASSERT_EQ(SetNumber(ZEKO_USBBUS2, ZEKO_TRACE_STATUS, 0), 0u);
+    const TraceFileContent trace = ReadTraceFile(dir.File(L"ZEKO_USBBUS2_1.trc"), fd_);
+    ASSERT_EQ(trace.problem, L"");
+    EXPECT_EQ(trace.records.size(), kQueued);
+    EXPECT_EQ(CheckNumberedRecords(trace.records, 1), L"");
+}
 
 TEST_F(FramesTest, FramesCrossTheBusWithTheirTimeStamps)
 {
@@ -528,6 +603,81 @@ TEST_F(FdFramesTest, EchoesAndRefusedRemoteFrames)
     EXPECT_EQ(CAN_ReadFD(ZEKO_USBBUS1, &message.record, nullptr), ZEKO_ERROR_QRCVEMPTY);
     EXPECT_TRUE(message.untouched());
     EXPECT_EQ(sim::ClientState(ZEKO_USB, Client(1)).queued, 0u);
+}
+
+TEST_F(FramesTest, AFullQueueDeliversTheRecordThatCarriesTheOverrun)
+{
+    ExpectTheOverrunCarriedByItsRecord(ZEKO_RECORD_DATA, [](TARNI_HANDLE channel) {
+        CanMessage message{};
+        CanTimestamp time{};
+        const TARNI_STATUS result = CAN_Read(channel, &message, &time);
+        return Received{result, message.ID, Micros(time)};
+    });
+}
+
+TEST_F(FdFramesTest, AFullQueueDeliversTheRecordThatCarriesTheOverrun)
+{
+    ExpectTheOverrunCarriedByItsRecord(ZEKO_RECORD_FD, [](TARNI_HANDLE channel) {
+        CanMessageFD message{};
+        TARNI_UINT64 time = 0;
+        const TARNI_STATUS result = CAN_ReadFD(channel, &message, &time);
+        return Received{result, message.ID, time};
+    });
+}
+
+// The status of an extended read beside its record: a warning comes with
+// the record and stays the result (a status record's value joins it, as on
+// the classic path); a failure brings none, and the caller gets zeros.
+TEST_F(FdFramesTest, AWarningComesWithItsRecordAFailureWithNone)
+{
+    struct Case {
+        const char *what;
+        uint32_t status;
+        uint16_t kind;  // 0: no record
+        uint32_t idOrStatus;
+        TARNI_STATUS result;
+        std::vector<uint32_t> head;  // ID, MSGTYPE, DLC, DATA[0..3]
+    };
+    const Case cases[] = {
+        {"controller overrun with a frame", ZEKO_ERROR_OVERRUN, ZEKO_RECORD_FD, 0x123,
+         ZEKO_ERROR_OVERRUN, {0x123, 0x04, 2, 0xC0, 0xC1, 0, 0}},
+        {"queue overrun with a status record", ZEKO_ERROR_QOVERRUN, ZEKO_RECORD_STATUS,
+         ZEKO_ERROR_BUSLIGHT, ZEKO_ERROR_QOVERRUN | ZEKO_ERROR_BUSLIGHT, {1, 0x80, 4, 0, 0, 0, 4}},
+        {"wrong mode, no record", ZEKO_ERROR_ILLMODE, 0, 0, ZEKO_ERROR_ILLMODE,
+         {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> reply(sizeof(ZekoReadExReplyHeader) + sizeof(DriverRecord), 0);
+        const uint32_t bytes = c.kind ? static_cast<uint32_t>(sizeof(DriverRecord)) : 0;
+        const ZekoReadExReplyHeader header{c.status, bytes};
+        std::memcpy(reply.data(), &header, sizeof(header));
+        if (c.kind) {
+            DriverRecord record{};
+            record.kind = c.kind;
+            record.time = 123456789;
+            if (c.kind == ZEKO_RECORD_STATUS) {
+                std::memcpy(&record.flags, &c.idOrStatus, 4);
+            } else {
+                record.id = c.idOrStatus;
+                record.dlc = 2;
+                record.data[0] = 0xC0;
+                record.data[1] = 0xC1;
+            }
+            std::memcpy(reply.data() + sizeof(header), &record, sizeof(record));
+        }
+        sim::ScriptReply(ZEKO_USB, ZEKO_FN_READ_EX, 0, reply.data(),
+                         static_cast<uint32_t>(reply.size()),
+                         static_cast<uint32_t>(sizeof(header)) + bytes);
+        Filled<CanMessageFD> message;
+        Filled<TARNI_UINT64> time;
+        ASSERT_EQ(CAN_ReadFD(ZEKO_USBBUS2, &message.record, &time.record), c.result);
+        const CanMessageFD &m = message.record;
+        EXPECT_EQ((std::vector<uint32_t>{m.ID, m.MSGTYPE, m.DLC, m.DATA[0], m.DATA[1], m.DATA[2],
+                                         m.DATA[3]}),
+                  c.head);
+        EXPECT_EQ(time.record, c.kind ? 123456789u : 0u);
+    }
 }
 
 }  // namespace
