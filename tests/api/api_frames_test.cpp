@@ -89,13 +89,28 @@ protected:
         ASSERT_EQ(usb.SetParam(ZEKO_FN_SET_CLIENT_PARAM, Client(channel), param, value), 0u);
     }
 
-    // What one read of a channel gave: its result, identifier and time.
+    // What one read gave, with CAN_Read or (CAN FD) CAN_ReadFD.
     struct Received {
         TARNI_STATUS result;
         uint32_t id;
+        uint8_t type;
         uint64_t time;
     };
-    void ExpectTheOverrunCarriedByItsRecord(uint16_t kind, Received (*readOne)(TARNI_HANDLE));
+    Received ReadOne(TARNI_HANDLE channel) const
+    {
+        if (fd_) {
+            CanMessageFD message{};
+            TARNI_UINT64 time = 0;
+            const TARNI_STATUS result = CAN_ReadFD(channel, &message, &time);
+            return {result, message.ID, message.MSGTYPE, time};
+        }
+        CanMessage message{};
+        CanTimestamp time{};
+        const TARNI_STATUS result = CAN_Read(channel, &message, &time);
+        return {result, message.ID, message.MSGTYPE, Micros(time)};
+    }
+    void ExpectTheOverrunCarriedByItsRecord();
+    void ExpectTheErrorFrameSwitchToSayWhatTheReadDoes();
 
     bool fd_ = false;
 };
@@ -137,18 +152,18 @@ void SendFromAnotherClient(uint16_t kind, uint32_t count)
 // and hands the first record out with the overrun bit. That record reaches
 // the caller with 0x40 and the trace like every other, so that each frame
 // in the queue arrives once, in order, in both.
-void FramesTest::ExpectTheOverrunCarriedByItsRecord(uint16_t kind, Received (*readOne)(TARNI_HANDLE))
+void FramesTest::ExpectTheOverrunCarriedByItsRecord()
 {
     const uint32_t kQueued = 1024;
     TempDirectory dir;
     ASSERT_EQ(SetText(ZEKO_USBBUS2, ZEKO_TRACE_LOCATION, dir.Narrow()), 0u);
     ASSERT_EQ(SetNumber(ZEKO_USBBUS2, ZEKO_TRACE_STATUS, 1), 0u);
-    SendFromAnotherClient(kind, 1100);
+    SendFromAnotherClient(fd_ ? ZEKO_RECORD_FD : ZEKO_RECORD_DATA, 1100);
     ASSERT_EQ(sim::ClientState(ZEKO_USB, Client(2)).queued, kQueued);
 
     std::vector<Received> reads;
     for (;;) {
-        const Received r = readOne(ZEKO_USBBUS2);
+        const Received r = ReadOne(ZEKO_USBBUS2);
         if (r.result == ZEKO_ERROR_QRCVEMPTY || reads.size() > kQueued)
             break;
         reads.push_back(r);
@@ -168,6 +183,70 @@ void FramesTest::ExpectTheOverrunCarriedByItsRecord(uint16_t kind, Received (*re
     ASSERT_EQ(trace.problem, L"");
     EXPECT_EQ(trace.records.size(), kQueued);
     EXPECT_EQ(CheckNumberedRecords(trace.records, 1), L"");
+}
+
+// One step of an order on channel 2: read ZEKO_ALLOW_ERROR_FRAMES, set it,
+// let its hardware see an error frame and read the channel, or have another
+// driver client change the driver's switch (client parameter 53).
+struct SwitchStep {
+    enum Kind { Get, Set, Frame, Driver } kind;
+    uint32_t value;  // read, set, the read's result, or the driver's switch
+};
+struct SwitchOrder {
+    const char *what;
+    std::vector<SwitchStep> steps;
+};
+const SwitchStep kRefused{SwitchStep::Frame, ZEKO_ERROR_ILLFUNCTION};
+const SwitchStep kDelivered{SwitchStep::Frame, 0};
+const SwitchStep kNotSent{SwitchStep::Frame, ZEKO_ERROR_QRCVEMPTY};  // switched off in the driver
+SwitchStep Get(uint32_t value) { return {SwitchStep::Get, value}; }
+SwitchStep Set(uint32_t value) { return {SwitchStep::Set, value}; }
+SwitchStep Driver(uint32_t value) { return {SwitchStep::Driver, value}; }
+
+// Each from a fresh initialisation, which refuses error frames while the
+// driver's client still delivers them.
+const SwitchOrder kSwitchOrders[] = {
+    {"read first", {Get(0), kRefused, Get(0), kNotSent, Get(0)}},
+    {"refused, then allowed", {kRefused, Get(0), Set(1), Get(1), kDelivered, Get(1)}},
+    {"allowed, then forbidden", {Set(1), Get(1), kDelivered, Set(0), Get(0), kNotSent, Get(0)}},
+    {"forbidden, then allowed", {Set(0), Get(0), kNotSent, Set(1), Get(1), kDelivered, Get(1)}},
+    {"switched on behind the channel", {Set(0), Driver(1), Get(0), kRefused, Get(0)}},
+    {"switched off behind the channel", {Set(1), Driver(0), Get(0), kNotSent, Get(0)}},
+};
+
+// The value read says what the read does: 1 exactly when the next error
+// frame reaches the caller.
+void FramesTest::ExpectTheErrorFrameSwitchToSayWhatTheReadDoes()
+{
+    for (const SwitchOrder &order : kSwitchOrders) {
+        SCOPED_TRACE(order.what);
+        CAN_Uninitialize(ZEKO_USBBUS2);
+        ASSERT_EQ(fd_ ? CAN_InitializeFD(ZEKO_USBBUS2, kFd500k2M)
+                      : CAN_Initialize(ZEKO_USBBUS2, k500k, 0, 0, 0),
+                  0u);
+        for (size_t i = 0; i < order.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const SwitchStep &step = order.steps[i];
+            switch (step.kind) {
+            case SwitchStep::Get:
+                EXPECT_EQ(Number(ZEKO_USBBUS2, ZEKO_ALLOW_ERROR_FRAMES), step.value);
+                break;
+            case SwitchStep::Set:
+                ASSERT_EQ(SetNumber(ZEKO_USBBUS2, ZEKO_ALLOW_ERROR_FRAMES, step.value), 0u);
+                break;
+            case SwitchStep::Frame: {
+                sim::InjectErrorFrame(ZEKO_USB, 2, {0x07, 0x00, 0x25, 0x81, 0x82});
+                const Received r = ReadOne(ZEKO_USBBUS2);
+                EXPECT_EQ(r.result, step.value);
+                EXPECT_EQ(r.type, step.value == 0 ? ZEKO_MSGTYPE_ERRFRAME : 0);
+                break;
+            }
+            case SwitchStep::Driver:
+                SetClientParam(2, 53, step.value);
+                break;
+            }
+        }
+    }
 }
 
 TEST_F(FramesTest, FramesCrossTheBusWithTheirTimeStamps)
@@ -310,9 +389,11 @@ TEST_F(FramesTest, RefusedKindsAreSwitchedOffInTheDriver)
         EXPECT_NE(Micros(time), 0u);
         CAN_Reset(ZEKO_USBBUS2);
 
-        // Not allowed, while the driver still delivers the kind.
+        // Not allowed, while the driver still delivers the kind: the value
+        // read says what the read does.
         ASSERT_EQ(SetNumber(ZEKO_USBBUS2, c.allow, 0), 0u);
         SetClientParam(2, c.driverParam, 1);
+        EXPECT_EQ(Number(ZEKO_USBBUS2, c.allow), 0u);
         c.provoke();
         Filled<CanMessage> refused;
         Filled<CanTimestamp> refusedTime;
@@ -607,22 +688,12 @@ TEST_F(FdFramesTest, EchoesAndRefusedRemoteFrames)
 
 TEST_F(FramesTest, AFullQueueDeliversTheRecordThatCarriesTheOverrun)
 {
-    ExpectTheOverrunCarriedByItsRecord(ZEKO_RECORD_DATA, [](TARNI_HANDLE channel) {
-        CanMessage message{};
-        CanTimestamp time{};
-        const TARNI_STATUS result = CAN_Read(channel, &message, &time);
-        return Received{result, message.ID, Micros(time)};
-    });
+    ExpectTheOverrunCarriedByItsRecord();
 }
 
 TEST_F(FdFramesTest, AFullQueueDeliversTheRecordThatCarriesTheOverrun)
 {
-    ExpectTheOverrunCarriedByItsRecord(ZEKO_RECORD_FD, [](TARNI_HANDLE channel) {
-        CanMessageFD message{};
-        TARNI_UINT64 time = 0;
-        const TARNI_STATUS result = CAN_ReadFD(channel, &message, &time);
-        return Received{result, message.ID, time};
-    });
+    ExpectTheOverrunCarriedByItsRecord();
 }
 
 // The status of an extended read beside its record: a warning comes with
@@ -678,6 +749,16 @@ TEST_F(FdFramesTest, AWarningComesWithItsRecordAFailureWithNone)
                   c.head);
         EXPECT_EQ(time.record, c.kind ? 123456789u : 0u);
     }
+}
+
+TEST_F(FramesTest, TheErrorFrameSwitchSaysWhatTheReadDoes)
+{
+    ExpectTheErrorFrameSwitchToSayWhatTheReadDoes();
+}
+
+TEST_F(FdFramesTest, TheErrorFrameSwitchSaysWhatTheReadDoes)
+{
+    ExpectTheErrorFrameSwitchToSayWhatTheReadDoes();
 }
 
 }  // namespace
