@@ -27,7 +27,12 @@ typedef unsigned int   TARNI_DWORD;
 #if defined(_MSC_VER)
 typedef unsigned __int64 TARNI_UINT64;
 #elif defined(__GNUC__)
-__extension__ typedef unsigned long long TARNI_UINT64;
+/* 'long long' is neither C89 nor C++98, and g++ warns about it even after
+ * __extension__: the warning is off for this one line (gcc and clang). */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wlong-long"
+typedef unsigned long long TARNI_UINT64;
+#pragma GCC diagnostic pop
 #else
 typedef unsigned long long TARNI_UINT64;
 #endif
