@@ -2,8 +2,9 @@
  * Tarnivella.h - the application interface of Tarnivella.dll (Tarnivelle),
  * a CAN and CAN FD interface library for 64-bit Windows.
  *
- * C89 compatible; usable from C and C++. Link with libTarnivella.dll.a
- * (MinGW) or an import library made from Tarnivella.def.
+ * C89 compatible; usable from C and C++. Link with one of the two import
+ * libraries installed in lib/: libTarnivella.dll.a (MinGW) or
+ * Tarnivella.lib (the Microsoft linker).
  *
  * Every function returns a result code (ZEKO_ERROR_...). A channel is named
  * by a 16-bit channel handle (ZEKO_USBBUS1 ...); short and long forms of a
