@@ -109,8 +109,11 @@ int main(int argc, char **argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     RequestCounter requests;
+    // USB 1 is the other thread's, USB 2 is there to be uninitialised, PCI 2
+    // stays free.
     if (!RunSimctlDemo() || !requests.open() ||
-        CAN_Initialize(ZEKO_USBBUS1, ZEKO_BAUD_500K, 0, 0, 0) != ZEKO_ERROR_OK) {
+        CAN_Initialize(ZEKO_USBBUS1, ZEKO_BAUD_500K, 0, 0, 0) != ZEKO_ERROR_OK ||
+        CAN_Initialize(ZEKO_USBBUS2, ZEKO_BAUD_500K, 0, 0, 0) != ZEKO_ERROR_OK) {
         std::fprintf(stderr, "survey_bench: no simulated bus (simctl.exe beside the bench?)\n");
         return 1;
     }
@@ -161,8 +164,6 @@ int main(int argc, char **argv)
          [&] { return CAN_LookUpChannel("devicetype=zeko_pci, controllernumber=1", &found); }, {}},
     };
 
-    // USB 2 is initialised for the uninitialisation's sake.
-    CAN_Initialize(ZEKO_USBBUS2, ZEKO_BAUD_500K, 0, 0, 0);
     // The requests of one call, counted while no other thread sends any.
     std::vector<uint64_t> perCall;
     std::vector<TARNI_STATUS> results;
