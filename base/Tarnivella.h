@@ -2,8 +2,9 @@
  * Tarnivella.h - the application interface of Tarnivella.dll (Tarnivelle),
  * a CAN and CAN FD interface library for 64-bit Windows.
  *
- * C89 compatible; usable from C and C++. Link with libTarnivella.dll.a
- * (MinGW) or an import library made from Tarnivella.def.
+ * C89 compatible; usable from C and C++. Link with one of the two import
+ * libraries installed in lib/: libTarnivella.dll.a (MinGW) or
+ * Tarnivella.lib (the Microsoft linker).
  *
  * Every function returns a result code (ZEKO_ERROR_...). A channel is named
  * by a 16-bit channel handle (ZEKO_USBBUS1 ...); short and long forms of a
@@ -27,7 +28,12 @@ typedef unsigned int   TARNI_DWORD;
 #if defined(_MSC_VER)
 typedef unsigned __int64 TARNI_UINT64;
 #elif defined(__GNUC__)
-__extension__ typedef unsigned long long TARNI_UINT64;
+/* 'long long' is neither C89 nor C++98, and g++ warns about it even after
+ * __extension__: the warning is off for this one line (gcc and clang). */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wlong-long"
+typedef unsigned long long TARNI_UINT64;
+#pragma GCC diagnostic pop
 #else
 typedef unsigned long long TARNI_UINT64;
 #endif

@@ -1,9 +1,10 @@
 // registry_usage_bench - what the cross-process registry costs: a copy of
 // the own record against its floor (one wait for and release of the
-// instance mutex), the 59 instance probes of one CollectInstanceUsage
-// against the bare look-up of 59 names, and one whole CollectInstanceUsage
-// (probes and the two merges of the drivers' client tags). Each call is
-// timed on its own; medians are printed. The bench is an instance itself.
+// instance mutex), the reading of the 59 instance blocks of one
+// CollectInstanceUsage against the bare look-up of 59 names, and one whole
+// CollectInstanceUsage (the reading and the two merges of the drivers'
+// client tags). Each call is timed on its own; medians are printed. The
+// bench is an instance itself.
 //
 //   build/win/wine-run build/win/bin/registry_usage_bench.exe [calls]
 #include <windows.h>
@@ -49,14 +50,8 @@ int main(int argc, char **argv)
                 ReleaseMutex(mutex);
             });
 
-    InstanceSlot reader;
-    Compare("59 instance probes", std::max(5, calls / 10),
-            [&] {
-                for (int32_t n = 1; n <= kMaxInstances; ++n) {
-                    reader.instanceNumber = n;
-                    ProbeInstanceSlot(reader);
-                }
-            },
+    Compare("59 instance reads", std::max(5, calls / 10),
+            [&] { AddLiveInstanceRecords(record); },
             [] {
                 for (int n = 1; n <= kMaxInstances; ++n) {
                     std::wstring name = L"Global\\HRX_TARNI_" + std::to_wstring(n);

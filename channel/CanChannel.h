@@ -172,6 +172,8 @@ private:
     ResultCode ReadClientParam(uint16_t param, uint32_t &value, uint16_t length = 4);
     // A client parameter read as the flag 1 when above 0 (signed), else 0.
     uint32_t ReadClientFlag(uint16_t param, ResultCode *status);
+    // A frame-kind switch: the driver's flag and the channel's own copy.
+    uint32_t ReadFrameKindSwitch(uint16_t param, uint8_t allowed, ResultCode *status);
 
     DeviceType deviceType_ = 0;
     uint8_t clientHandle_ = 0;

@@ -25,11 +25,12 @@ ResultCode BusBits(ResultCode result)
     return (result & kRequestFailed) ? 0 : result & ZEKO_ERROR_BUSERROR;
 }
 
-// A record is traced when it was read with success or with bus-error bits;
-// an empty queue (0x20) has neither.
+// A record is traced when it came with the read: with success, with the
+// bus state or with a warning such as a queue overrun, which the caller
+// gets together with the record. An empty queue (0x20) brings none.
 bool IsTraced(ResultCode result)
 {
-    return result == ZEKO_ERROR_OK || BusBits(result) != 0;
+    return BusBits(result) != 0 || CarriesRecord(result);
 }
 
 }  // namespace
@@ -103,22 +104,25 @@ bool CanChannel::ReadFD(DriverRecord &record, ResultCode *status)
         return Store(ZEKO_ERROR_QRCVEMPTY, status);
 
     ResultCode result;
-    bool readRecord = false;  // a record came with success
+    bool readRecord = false;  // a record came, with success or a warning
     bool echo = false;
     for (;;) {
         uint32_t bytesRead = 0;
         result = ZEKO_ReadEx(deviceType_, clientHandle_, &record, sizeof(record), &bytesRead);
-        readRecord = result == ZEKO_ERROR_OK;
+        readRecord = CarriesRecord(result);
         if (!readRecord)
             break;
-        // A status record reports the bus status as the read's result. The
-        // word at 22 is payload in status and error records, so only frame
-        // records can be echoes.
+        // A status record reports the bus status as the read's result, with
+        // the read's own warnings beside it as on the classic path. The word
+        // at 22 is payload in status and error records, so only frame records
+        // can be echoes; as on the classic path only a record read with
+        // success counts as one, so that no warning is consumed with an echo.
         if (record.kind == ZEKO_RECORD_STATUS) {
-            result = RecordStatusValue(record);
+            result |= RecordStatusValue(record);
             break;
         }
-        echo = IsFrameRecord(record) && (record.flags & ZEKO_RECFLAG_ECHO);
+        echo = result == ZEKO_ERROR_OK && IsFrameRecord(record) &&
+               (record.flags & ZEKO_RECFLAG_ECHO);
         if (!echo)
             break;
         trace_.QueueRecordFD(record);

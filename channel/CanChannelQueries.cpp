@@ -104,19 +104,30 @@ uint32_t CanChannel::ReadClientFlag(uint16_t param, ResultCode *status)
     return FlagOf(value);
 }
 
+// A frame kind reaches the application only when the driver delivers it
+// and the channel lets it through, and the two switches may differ: a new
+// client gets error frames from the driver while the channel refuses them,
+// until the first one refused switches them off there too, and another
+// client may change the driver's switch behind the channel's back. So the
+// value is both; the driver is still asked, for its result and its switch.
+uint32_t CanChannel::ReadFrameKindSwitch(uint16_t param, uint8_t allowed, ResultCode *status)
+{
+    return ReadClientFlag(param, status) & allowed;
+}
+
 uint32_t CanChannel::GetAllowErrorFrames(ResultCode *status)
 {
-    return ReadClientFlag(53, status);
+    return ReadFrameKindSwitch(53, allowErrorFrames_, status);
 }
 
 uint32_t CanChannel::GetAllowStatusFrames(ResultCode *status)
 {
-    return ReadClientFlag(120, status);
+    return ReadFrameKindSwitch(120, allowStatusRecords_, status);
 }
 
 uint32_t CanChannel::GetAllowRtrFrames(ResultCode *status)
 {
-    return ReadClientFlag(119, status);
+    return ReadFrameKindSwitch(119, allowRemoteFrames_, status);
 }
 
 uint32_t CanChannel::GetInterframeDelay(ResultCode *status)

@@ -91,14 +91,17 @@ ResultCode ZEKO_ReadEx(DeviceType d, uint8_t client, void *block, uint32_t bytes
     uint32_t replyLength = sizeof(ZekoReadExReplyHeader) + request.count;
     std::memset(buffer, 0, replyLength);
     ResultCode result = frame.Send(ZEKO_FN_READ_EX, &request, sizeof(request), buffer, replyLength);
-    if (result == ZEKO_ERROR_OK) {
+    uint32_t copied = 0;
+    if (CarriesRecord(result)) {
         ZekoReadExReplyHeader header;
         std::memcpy(&header, buffer, sizeof(header));
         // A driver that reports more than was asked for gets only the block.
-        uint32_t copied = header.bytesRead < request.count ? header.bytesRead : request.count;
+        copied = header.bytesRead < request.count ? header.bytesRead : request.count;
         std::memcpy(block, buffer + sizeof(header), copied);
         if (bytesRead)
             *bytesRead = copied;
+    }
+    if (result == ZEKO_ERROR_OK) {
         if (DebugLogLevel >= 2)
             DebugLogPrintf(d, "ZEKO_ReadEx -Leave  OK, client=%u, bytesRead=%u",
                            static_cast<unsigned>(client), copied);

@@ -44,8 +44,22 @@ ResultCode ZEKO_Read(DeviceType d, uint8_t client, CanMessage *msg, uint8_t *rcv
                      CanTimestamp *timestamp);
 ResultCode ZEKO_WriteEx(DeviceType d, const void *block, uint32_t bytesToWrite,
                         uint32_t *bytesWritten);
+// The records are copied whenever the status says that they came (see
+// CarriesRecord), also beside a warning such as a queue overrun.
 ResultCode ZEKO_ReadEx(DeviceType d, uint8_t client, void *block, uint32_t bytesToRead,
                        uint32_t *bytesRead);
+
+// The status bits that a read reports beside the record it hands out: the
+// bus state and the warnings of the controller and the queues. A read whose
+// status has no other bit brought its record; the empty queue (0x20), the
+// driver's refusals and failed requests bring none.
+constexpr ResultCode kRecordStatusBits = ZEKO_ERROR_BUSERROR | ZEKO_ERROR_XMTFULL |
+                                         ZEKO_ERROR_OVERRUN | ZEKO_ERROR_QOVERRUN |
+                                         ZEKO_ERROR_QXMTFULL;
+inline bool CarriesRecord(ResultCode result)
+{
+    return (result & ~kRecordStatusBits) == 0;
+}
 // text: a buffer of ZEKO_MSG_TEXT_SIZE (80) bytes.
 ResultCode ZEKO_Msg2Text(DeviceType d, const CanMessage *msg, char *text);
 ResultCode ZEKO_VersionInfo(DeviceType d, char *text, uint16_t length);

@@ -1,14 +1,18 @@
 /*
  * demo.c - an application of Tarnivella.dll on the simulated bus.
  *
- * scripts/demo first loads a set-up into the simulated driver (simctl demo):
- * a USB adapter and a PCI card with two CAN FD capable channels each, where
- * USB 1, USB 2 and PCI 1 share one bus. This program then lists the
- * attached channels, sends classic frames from USB 1 to PCI 1 and CAN FD
- * frames from USB 2 to PCI 1 (traced to a file), and shows result texts.
+ * In the build tree, simctl.exe lies beside this program: the demo first
+ * has it load a set-up into the simulated driver (simctl demo), a USB
+ * adapter and a PCI card with two CAN FD capable channels each, where
+ * USB 1, USB 2 and PCI 1 share one bus. Without simctl.exe it takes the
+ * adapters that are there. It then lists the attached channels, sends
+ * classic frames from USB 1 to PCI 1 and CAN FD frames from USB 2 to PCI 1
+ * (traced to a file in the temporary folder), and shows result texts.
  */
 #include <stdio.h>
 #include <string.h>
+
+#include <windows.h>
 
 #include "Tarnivella.h"
 
@@ -52,6 +56,34 @@ static void show_file(const char *path)
     while (fgets(line, sizeof(line), file))
         printf("  | %s", line);
     fclose(file);
+}
+
+/* Runs simctl.exe demo from this program's folder, when it is there. */
+static void set_up_simulated_bus(void)
+{
+    static const char simctl[] = "simctl.exe";
+    char path[MAX_PATH];
+    char command[] = "simctl.exe demo";
+    char *folder_end;
+    STARTUPINFOA startup;
+    PROCESS_INFORMATION process;
+    DWORD length = GetModuleFileNameA(NULL, path, sizeof(path));
+
+    if (length == 0 || length >= sizeof(path) || !(folder_end = strrchr(path, '\\')))
+        return;
+    if ((size_t)(folder_end + 1 - path) + sizeof(simctl) > sizeof(path))
+        return;
+    strcpy(folder_end + 1, simctl);
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        return;
+    memset(&startup, 0, sizeof(startup));
+    startup.cb = sizeof(startup);
+    fflush(stdout);
+    if (!CreateProcessA(path, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
+        return;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
 }
 
 static void list_channels(void)
@@ -108,7 +140,8 @@ static void fd_frames(void)
     CanMessageFD out, in;
     TARNI_UINT64 when = 0;
     TARNI_DWORD on = 1, overwrite = ZEKO_TRACEFLAG_OVERWRITE, speed = 0;
-    char location[260];
+    char location[MAX_PATH], file[MAX_PATH + 32];
+    DWORD length;
     int i;
 
     printf("\nCAN FD frames, USB 2 -> PCI 1 at 500 kBit/s / 2 MBit/s, traced on PCI 1\n");
@@ -117,6 +150,13 @@ static void fd_frames(void)
         return;
     if (CAN_GetValue(ZEKO_PCIBUS1, ZEKO_BUSSPEED_DATA, &speed, sizeof(speed)) == ZEKO_ERROR_OK)
         printf("  data phase bus speed: %u bit/s\n", speed);
+    /* The trace goes to the temporary folder, never where the demo runs. */
+    length = GetTempPathA(sizeof(location), location);
+    if (length > 0 && length < sizeof(location)) {
+        location[length - 1] = '\0'; /* its closing backslash */
+        check("CAN_SetValue(ZEKO_PCIBUS1, ZEKO_TRACE_LOCATION, temp)",
+              CAN_SetValue(ZEKO_PCIBUS1, ZEKO_TRACE_LOCATION, location, sizeof(location)));
+    }
     check("CAN_SetValue(ZEKO_PCIBUS1, ZEKO_TRACE_CONFIGURE, overwrite)",
           CAN_SetValue(ZEKO_PCIBUS1, ZEKO_TRACE_CONFIGURE, &overwrite, sizeof(overwrite)));
     check("CAN_SetValue(ZEKO_PCIBUS1, ZEKO_TRACE_STATUS, 1)",
@@ -138,8 +178,9 @@ static void fd_frames(void)
     CAN_GetValue(ZEKO_PCIBUS1, ZEKO_TRACE_LOCATION, location, sizeof(location) - 1);
     /* Uninitialising stops the trace once everything queued is written. */
     check("CAN_Uninitialize(ZEKO_NONEBUS)", CAN_Uninitialize(ZEKO_NONEBUS));
-    printf("  the trace file %s\\ZEKO_PCIBUS1_1.trc:\n", location);
-    show_file("ZEKO_PCIBUS1_1.trc");
+    sprintf(file, "%s\\ZEKO_PCIBUS1_1.trc", location);
+    printf("  the trace file %s:\n", file);
+    show_file(file);
 }
 
 static void texts(void)
@@ -163,6 +204,7 @@ int main(void)
     char version[64];
     TARNI_HANDLE found = 0;
 
+    set_up_simulated_bus();
     memset(version, 0, sizeof(version));
     printf("Tarnivelle demo\n");
     if (CAN_GetValue(ZEKO_NONEBUS, ZEKO_API_VERSION, version, sizeof(version) - 1) == ZEKO_ERROR_OK)

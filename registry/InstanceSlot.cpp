@@ -1,5 +1,5 @@
 // InstanceSlot.cpp - the instance slot: claiming a number, opening and
-// probing blocks, and the whole-record copies under the instance mutex.
+// reading blocks, and the whole-record copies under the instance mutex.
 #include "registry/InstanceSlot.h"
 
 #include <string>
@@ -35,16 +35,23 @@ bool ChangeTypeFlag(InstanceSlot *own, DeviceType deviceType, bool set)
 
 void FatalAppExitWithText(const wchar_t *text) { FatalAppExitW(0, text); }
 
-// Block n's record as it stands, for a caller that holds the instance
-// mutex: the block is only opened, never created. False when it does not
-// exist or cannot be read.
-bool ReadExistingRecord(int32_t instanceNumber, ChannelUsageRecord &record)
+// Block n mapped for reading when it exists; a reader never creates a block
+// (InstanceSlot.h says why). None when the block does not exist, may not be
+// opened or cannot be mapped.
+UniqueMapView MapExistingBlock(int32_t instanceNumber)
 {
     bool denied = false;
     UniqueHandle mapping = OpenMapping(BlockName(instanceNumber), denied);
     if (!mapping)
-        return false;
-    UniqueMapView view(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
+        return UniqueMapView();
+    return UniqueMapView(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
+}
+
+// Block n's record as it stands, for a caller that holds the instance
+// mutex. False when it does not exist or cannot be read.
+bool ReadExistingRecord(int32_t instanceNumber, ChannelUsageRecord &record)
+{
+    UniqueMapView view = MapExistingBlock(instanceNumber);
     ChannelUsageRecord copy;
     if (!view || !GuardedRead(&copy, view.get(), sizeof(copy)))
         return false;
@@ -93,12 +100,24 @@ void CloseInstanceSlot(InstanceSlot &slot)
     slot.existed = 0;
 }
 
-bool ProbeInstanceSlot(InstanceSlot &slot)
+void AddLiveInstanceRecords(ChannelUsageRecord &merged)
 {
-    OpenInstanceSlot(slot);
-    bool existed = slot.existed;
-    CloseInstanceSlot(slot);
-    return existed;
+    // Without the instance mutex no record can be copied: nothing is added.
+    UniqueHandle mutex = CreateRegistryMutex(L"Mutex");
+    if (!mutex)
+        return;
+    for (int32_t n = 1; n <= kMaxInstances; ++n) {
+        UniqueMapView view = MapExistingBlock(n);
+        if (!view)
+            continue;
+        ChannelUsageRecord record;
+        {
+            MutexLock lock(mutex.get());
+            if (!lock.held() || !GuardedRead(&record, view.get(), sizeof(record)))
+                continue;
+        }
+        AddInstanceRecord(merged, record);
+    }
 }
 
 void ClaimInstanceNumber(InstanceSlot &slot)

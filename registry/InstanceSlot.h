@@ -31,9 +31,12 @@ struct InstanceSlot {
 // Opens (or creates) the mutex and the block of the slot's number and maps
 // the block; whether the view is mapped afterwards.
 bool OpenInstanceSlot(InstanceSlot &slot);
-// Whether block n exists. A missing block is created for the moment of the
-// probe and disappears again with its close.
-bool ProbeInstanceSlot(InstanceSlot &slot);
+// ORs the record of every live instance, this process's own included, into
+// `merged`, each copied under its own hold of the instance mutex. Blocks are
+// only opened, never created: one made for the moment of a read would look
+// taken to a process claiming its number. A block that does not exist, may
+// not be opened or cannot be read adds nothing.
+void AddLiveInstanceRecords(ChannelUsageRecord &merged);
 // Unmaps the view and closes the mapping and the mutex.
 void CloseInstanceSlot(InstanceSlot &slot);
 

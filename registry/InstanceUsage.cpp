@@ -11,23 +11,6 @@ namespace {
 const DeviceType kTaggedTypes[] = {ZEKO_ISA, ZEKO_DNG, ZEKO_PCI, ZEKO_USB, ZEKO_PCCARD, ZEKO_LAN};
 constexpr uint32_t kClientHandles = 64;
 
-// ORs the records of the live instances into `merged`.
-void AddLiveInstanceRecords(ChannelUsageRecord &merged)
-{
-    InstanceSlot reader;
-    for (int32_t n = 1; n <= kMaxInstances; ++n) {
-        reader.instanceNumber = n;
-        if (!ProbeInstanceSlot(reader))
-            continue;
-        // A block that vanished or cannot be mapped meanwhile adds zeros.
-        ChannelUsageRecord record;
-        if (OpenInstanceSlot(reader))
-            CopyRecordOut(reader, record);
-        CloseInstanceSlot(reader);
-        AddInstanceRecord(merged, record);
-    }
-}
-
 }  // namespace
 
 ZekoClientTagRecord ClientTagRecord(uint32_t client, uint32_t channelIndex)

@@ -2,7 +2,7 @@
 // bus of the simulated driver, classic (CAN_Read, CAN_Write) or CAN FD
 // (CAN_ReadFD, CAN_WriteFD); echoes, frame kinds refused and switched off
 // in the driver, bus-off with automatic reset, receiving switched off, the
-// identifier filter and the caller's buffers.
+// identifier filter, the caller's buffers, and a full receive queue.
 #include <windows.h>
 
 #include <cstring>
@@ -15,12 +15,14 @@
 #include "support/ApiChannels.h"
 #include "support/BadMemory.h"
 #include "support/RawDriver.h"
+#include "support/TraceFiles.h"
 #include "tests/golden/FdTestData.h"
 
 using apitest::CanFrame;
 using apitest::ClientNamed;
 using apitest::Number;
 using apitest::SetNumber;
+using apitest::SetText;
 
 namespace {
 
@@ -87,6 +89,29 @@ protected:
         ASSERT_EQ(usb.SetParam(ZEKO_FN_SET_CLIENT_PARAM, Client(channel), param, value), 0u);
     }
 
+    // What one read gave, with CAN_Read or (CAN FD) CAN_ReadFD.
+    struct Received {
+        TARNI_STATUS result;
+        uint32_t id;
+        uint8_t type;
+        uint64_t time;
+    };
+    Received ReadOne(TARNI_HANDLE channel) const
+    {
+        if (fd_) {
+            CanMessageFD message{};
+            TARNI_UINT64 time = 0;
+            const TARNI_STATUS result = CAN_ReadFD(channel, &message, &time);
+            return {result, message.ID, message.MSGTYPE, time};
+        }
+        CanMessage message{};
+        CanTimestamp time{};
+        const TARNI_STATUS result = CAN_Read(channel, &message, &time);
+        return {result, message.ID, message.MSGTYPE, Micros(time)};
+    }
+    void ExpectTheOverrunCarriedByItsRecord();
+    void ExpectTheErrorFrameSwitchToSayWhatTheReadDoes();
+
     bool fd_ = false;
 };
 
@@ -94,6 +119,135 @@ class FdFramesTest : public FramesTest {
 protected:
     FdFramesTest() { fd_ = true; }
 };
+
+// Frames of `kind` with the identifiers 1 to count, sent in one block by
+// a driver client of the test's own on channel 1's net, so that they reach
+// channel 2 over the bus.
+void SendFromAnotherClient(uint16_t kind, uint32_t count)
+{
+    RawDriver usb(ZEKO_USB);
+    const uint8_t sender = usb.Join("Another sender", "Quillmore_USB_16");
+    ASSERT_NE(sender, 0);
+    const uint8_t net = sim::NetNamed(ZEKO_USB, "Quillmore_USB_16");
+    std::vector<uint8_t> block;
+    for (uint32_t id = 1; id <= count; ++id) {
+        DriverRecord record{};
+        record.size = kind == ZEKO_RECORD_FD ? ZEKO_RECORD_SIZE_FD : ZEKO_RECORD_SIZE_DATA;
+        record.kind = kind;
+        record.client = sender;
+        record.net = net;
+        record.id = id;
+        record.dlc = 2;
+        record.data[0] = static_cast<uint8_t>(id >> 8);
+        record.data[1] = static_cast<uint8_t>(id);
+        const uint8_t *bytes = reinterpret_cast<const uint8_t *>(&record);
+        block.insert(block.end(), bytes, bytes + record.size);
+    }
+    uint32_t written = 0;
+    ASSERT_EQ(usb.WriteEx(block.data(), static_cast<uint32_t>(block.size()), &written), 0u);
+    ASSERT_EQ(written, block.size());
+}
+
+// 1,100 frames into a receive queue of 1,024: the driver loses the last 76
+// and hands the first record out with the overrun bit. That record reaches
+// the caller with 0x40 and the trace like every other, so that each frame
+// in the queue arrives once, in order, in both.
+void FramesTest::ExpectTheOverrunCarriedByItsRecord()
+{
+    const uint32_t kQueued = 1024;
+    TempDirectory dir;
+    ASSERT_EQ(SetText(ZEKO_USBBUS2, ZEKO_TRACE_LOCATION, dir.Narrow()), 0u);
+    ASSERT_EQ(SetNumber(ZEKO_USBBUS2, ZEKO_TRACE_STATUS, 1), 0u);
+    SendFromAnotherClient(fd_ ? ZEKO_RECORD_FD : ZEKO_RECORD_DATA, 1100);
+    ASSERT_EQ(sim::ClientState(ZEKO_USB, Client(2)).queued, kQueued);
+
+    std::vector<Received> reads;
+    for (;;) {
+        const Received r = ReadOne(ZEKO_USBBUS2);
+        if (r.result == ZEKO_ERROR_QRCVEMPTY || reads.size() > kQueued)
+            break;
+        reads.push_back(r);
+    }
+    ASSERT_EQ(reads.size(), kQueued);
+    for (uint32_t i = 0; i < kQueued; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reads[i].result, i == 0 ? ZEKO_ERROR_QOVERRUN : 0u);
+        EXPECT_EQ(reads[i].id, i + 1);
+        EXPECT_NE(reads[i].time, 0u);
+        if (HasFailure())
+            break;
+    }
+
+    ASSERT_EQ(SetNumber(ZEKO_USBBUS2, ZEKO_TRACE_STATUS, 0), 0u);
+    const TraceFileContent trace = ReadTraceFile(dir.File(L"ZEKO_USBBUS2_1.trc"), fd_);
+    ASSERT_EQ(trace.problem, L"");
+    EXPECT_EQ(trace.records.size(), kQueued);
+    EXPECT_EQ(CheckNumberedRecords(trace.records, 1), L"");
+}
+
+// One step of an order on channel 2: read ZEKO_ALLOW_ERROR_FRAMES, set it,
+// let its hardware see an error frame and read the channel, or have another
+// driver client change the driver's switch (client parameter 53).
+struct SwitchStep {
+    enum Kind { Get, Set, Frame, Driver } kind;
+    uint32_t value;  // read, set, the read's result, or the driver's switch
+};
+struct SwitchOrder {
+    const char *what;
+    std::vector<SwitchStep> steps;
+};
+const SwitchStep kRefused{SwitchStep::Frame, ZEKO_ERROR_ILLFUNCTION};
+const SwitchStep kDelivered{SwitchStep::Frame, 0};
+const SwitchStep kNotSent{SwitchStep::Frame, ZEKO_ERROR_QRCVEMPTY};  // switched off in the driver
+SwitchStep Get(uint32_t value) { return {SwitchStep::Get, value}; }
+SwitchStep Set(uint32_t value) { return {SwitchStep::Set, value}; }
+SwitchStep Driver(uint32_t value) { return {SwitchStep::Driver, value}; }
+
+// Each from a fresh initialisation, which refuses error frames while the
+// driver's client still delivers them.
+const SwitchOrder kSwitchOrders[] = {
+    {"read first", {Get(0), kRefused, Get(0), kNotSent, Get(0)}},
+    {"refused, then allowed", {kRefused, Get(0), Set(1), Get(1), kDelivered, Get(1)}},
+    {"allowed, then forbidden", {Set(1), Get(1), kDelivered, Set(0), Get(0), kNotSent, Get(0)}},
+    {"forbidden, then allowed", {Set(0), Get(0), kNotSent, Set(1), Get(1), kDelivered, Get(1)}},
+    {"switched on behind the channel", {Set(0), Driver(1), Get(0), kRefused, Get(0)}},
+    {"switched off behind the channel", {Set(1), Driver(0), Get(0), kNotSent, Get(0)}},
+};
+
+// The value read says what the read does: 1 exactly when the next error
+// frame reaches the caller.
+void FramesTest::ExpectTheErrorFrameSwitchToSayWhatTheReadDoes()
+{
+    for (const SwitchOrder &order : kSwitchOrders) {
+        SCOPED_TRACE(order.what);
+        CAN_Uninitialize(ZEKO_USBBUS2);
+        ASSERT_EQ(fd_ ? CAN_InitializeFD(ZEKO_USBBUS2, kFd500k2M)
+                      : CAN_Initialize(ZEKO_USBBUS2, k500k, 0, 0, 0),
+                  0u);
+        for (size_t i = 0; i < order.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const SwitchStep &step = order.steps[i];
+            switch (step.kind) {
+            case SwitchStep::Get:
+                EXPECT_EQ(Number(ZEKO_USBBUS2, ZEKO_ALLOW_ERROR_FRAMES), step.value);
+                break;
+            case SwitchStep::Set:
+                ASSERT_EQ(SetNumber(ZEKO_USBBUS2, ZEKO_ALLOW_ERROR_FRAMES, step.value), 0u);
+                break;
+            case SwitchStep::Frame: {
+                sim::InjectErrorFrame(ZEKO_USB, 2, {0x07, 0x00, 0x25, 0x81, 0x82});
+                const Received r = ReadOne(ZEKO_USBBUS2);
+                EXPECT_EQ(r.result, step.value);
+                EXPECT_EQ(r.type, step.value == 0 ? ZEKO_MSGTYPE_ERRFRAME : 0);
+                break;
+            }
+            case SwitchStep::Driver:
+                SetClientParam(2, 53, step.value);
+                break;
+            }
+        }
+    }
+}
 
 TEST_F(FramesTest, FramesCrossTheBusWithTheirTimeStamps)
 {
@@ -235,9 +389,11 @@ TEST_F(FramesTest, RefusedKindsAreSwitchedOffInTheDriver)
         EXPECT_NE(Micros(time), 0u);
         CAN_Reset(ZEKO_USBBUS2);
 
-        // Not allowed, while the driver still delivers the kind.
+        // Not allowed, while the driver still delivers the kind: the value
+        // read says what the read does.
         ASSERT_EQ(SetNumber(ZEKO_USBBUS2, c.allow, 0), 0u);
         SetClientParam(2, c.driverParam, 1);
+        EXPECT_EQ(Number(ZEKO_USBBUS2, c.allow), 0u);
         c.provoke();
         Filled<CanMessage> refused;
         Filled<CanTimestamp> refusedTime;
@@ -528,6 +684,81 @@ TEST_F(FdFramesTest, EchoesAndRefusedRemoteFrames)
     EXPECT_EQ(CAN_ReadFD(ZEKO_USBBUS1, &message.record, nullptr), ZEKO_ERROR_QRCVEMPTY);
     EXPECT_TRUE(message.untouched());
     EXPECT_EQ(sim::ClientState(ZEKO_USB, Client(1)).queued, 0u);
+}
+
+TEST_F(FramesTest, AFullQueueDeliversTheRecordThatCarriesTheOverrun)
+{
+    ExpectTheOverrunCarriedByItsRecord();
+}
+
+TEST_F(FdFramesTest, AFullQueueDeliversTheRecordThatCarriesTheOverrun)
+{
+    ExpectTheOverrunCarriedByItsRecord();
+}
+
+// The status of an extended read beside its record: a warning comes with
+// the record and stays the result (a status record's value joins it, as on
+// the classic path); a failure brings none, and the caller gets zeros.
+TEST_F(FdFramesTest, AWarningComesWithItsRecordAFailureWithNone)
+{
+    struct Case {
+        const char *what;
+        uint32_t status;
+        uint16_t kind;  // 0: no record
+        uint32_t idOrStatus;
+        TARNI_STATUS result;
+        std::vector<uint32_t> head;  // ID, MSGTYPE, DLC, DATA[0..3]
+    };
+    const Case cases[] = {
+        {"controller overrun with a frame", ZEKO_ERROR_OVERRUN, ZEKO_RECORD_FD, 0x123,
+         ZEKO_ERROR_OVERRUN, {0x123, 0x04, 2, 0xC0, 0xC1, 0, 0}},
+        {"queue overrun with a status record", ZEKO_ERROR_QOVERRUN, ZEKO_RECORD_STATUS,
+         ZEKO_ERROR_BUSLIGHT, ZEKO_ERROR_QOVERRUN | ZEKO_ERROR_BUSLIGHT, {1, 0x80, 4, 0, 0, 0, 4}},
+        {"wrong mode, no record", ZEKO_ERROR_ILLMODE, 0, 0, ZEKO_ERROR_ILLMODE,
+         {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> reply(sizeof(ZekoReadExReplyHeader) + sizeof(DriverRecord), 0);
+        const uint32_t bytes = c.kind ? static_cast<uint32_t>(sizeof(DriverRecord)) : 0;
+        const ZekoReadExReplyHeader header{c.status, bytes};
+        std::memcpy(reply.data(), &header, sizeof(header));
+        if (c.kind) {
+            DriverRecord record{};
+            record.kind = c.kind;
+            record.time = 123456789;
+            if (c.kind == ZEKO_RECORD_STATUS) {
+                std::memcpy(&record.flags, &c.idOrStatus, 4);
+            } else {
+                record.id = c.idOrStatus;
+                record.dlc = 2;
+                record.data[0] = 0xC0;
+                record.data[1] = 0xC1;
+            }
+            std::memcpy(reply.data() + sizeof(header), &record, sizeof(record));
+        }
+        sim::ScriptReply(ZEKO_USB, ZEKO_FN_READ_EX, 0, reply.data(),
+                         static_cast<uint32_t>(reply.size()),
+                         static_cast<uint32_t>(sizeof(header)) + bytes);
+        Filled<CanMessageFD> message;
+        Filled<TARNI_UINT64> time;
+        ASSERT_EQ(CAN_ReadFD(ZEKO_USBBUS2, &message.record, &time.record), c.result);
+        const CanMessageFD &m = message.record;
+        EXPECT_EQ((std::vector<uint32_t>{m.ID, m.MSGTYPE, m.DLC, m.DATA[0], m.DATA[1], m.DATA[2],
+                                         m.DATA[3]}),
+                  c.head);
+        EXPECT_EQ(time.record, c.kind ? 123456789u : 0u);
+    }
+}
+
+TEST_F(FramesTest, TheErrorFrameSwitchSaysWhatTheReadDoes)
+{
+    ExpectTheErrorFrameSwitchToSayWhatTheReadDoes();
+}
+
+TEST_F(FdFramesTest, TheErrorFrameSwitchSaysWhatTheReadDoes)
+{
+    ExpectTheErrorFrameSwitchToSayWhatTheReadDoes();
 }
 
 }  // namespace

@@ -146,15 +146,21 @@ TEST_F(ChannelQueriesTest, QueriesOfAConnectedClassicChannel)
         EXPECT_EQ(0u, channel.lastStatus()) << c.what;
     }
 
+    // The driver delivers every kind to a new client; the channel refuses
+    // error frames, so those do not reach the application.
     const SimClientState client = sim::ClientState(ZEKO_USB, channel.clientHandle());
-    struct FlagCase { const char *what; std::function<uint32_t()> query; uint32_t driver; };
+    struct FlagCase { const char *what; std::function<uint32_t()> query; uint32_t driver; uint32_t value; };
     const FlagCase flags[] = {
-        {"error frames", [&] { return channel.GetAllowErrorFrames(); }, client.errorFrames},
-        {"status records", [&] { return channel.GetAllowStatusFrames(); }, client.statusFrames},
-        {"remote frames", [&] { return channel.GetAllowRtrFrames(); }, client.remoteFrames},
+        {"error frames", [&] { return channel.GetAllowErrorFrames(); }, client.errorFrames, 0},
+        {"status records", [&] { return channel.GetAllowStatusFrames(); }, client.statusFrames, 1},
+        {"remote frames", [&] { return channel.GetAllowRtrFrames(); }, client.remoteFrames, 1},
     };
-    for (const FlagCase &c : flags)
-        EXPECT_EQ(c.driver, c.query()) << c.what;
+    for (const FlagCase &c : flags) {
+        EXPECT_EQ(1u, c.driver) << c.what;
+        EXPECT_EQ(c.value, c.query()) << c.what;
+    }
+    ASSERT_TRUE(channel.SetAllowErrorFrames(true));
+    EXPECT_EQ(1u, channel.GetAllowErrorFrames());
     ASSERT_TRUE(channel.SetAllowErrorFrames(false));
     EXPECT_EQ(0u, channel.GetAllowErrorFrames());
     ASSERT_TRUE(channel.SetListenOnly(true));

@@ -463,14 +463,40 @@ TEST_F(DriverReplies, ReadExCopiesAtMostTheBlock)
     }
 }
 
-TEST_F(DriverReplies, ReadExOfAnEmptyQueueCopiesNothing)
+// A record comes with a warning or the bus state as well as with success;
+// an empty queue or a refusal brings none, whatever count the reply gives.
+TEST_F(DriverReplies, ReadExCopiesTheRecordsThatTheStatusSaysCame)
 {
-    Script(ZEKO_FN_READ_EX, WireBytes(299).u32(0, 0x20).u32(4, 291));
-    std::vector<uint8_t> block = Filled(291);
-    uint32_t bytesRead = 77;
-    EXPECT_EQ(ZEKO_ReadEx(kUsb, 1, block.data(), 291, &bytesRead), 0x20u);
-    EXPECT_EQ(bytesRead, 0u);
-    EXPECT_EQ(block, Filled(291));
+    const struct {
+        const char *what;
+        uint32_t status;
+        bool copied;
+    } cases[] = {
+        {"queue overrun", 0x40, true},
+        {"controller overrun", 0x2, true},
+        {"bus-off", 0x10, true},
+        {"overrun and bus passive", 0x40040, true},
+        {"empty queue", 0x20, false},
+        {"no such client", 0x1C00, false},
+        {"wrong mode", 0x80000, false},
+        {"overrun beside a refusal", 0x1C40, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WireBytes reply(299);
+        reply.u32(0, c.status).u32(4, 291);
+        std::vector<uint8_t> record(291);
+        for (int i = 0; i < 291; ++i) {
+            record[i] = static_cast<uint8_t>(i);
+            reply.u8(8 + i, record[i]);
+        }
+        Script(ZEKO_FN_READ_EX, reply);
+        std::vector<uint8_t> block = Filled(291);
+        uint32_t bytesRead = 77;
+        EXPECT_EQ(ZEKO_ReadEx(kUsb, 1, block.data(), 291, &bytesRead), c.status);
+        EXPECT_EQ(bytesRead, c.copied ? 291u : 0u);
+        EXPECT_EQ(block, c.copied ? record : Filled(291));
+    }
 }
 
 TEST_F(DriverReplies, ReadExCapsAHugeCount)

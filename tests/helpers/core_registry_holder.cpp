@@ -6,6 +6,8 @@
 //   go=EVENT        wait for EVENT before the attach (a start barrier)
 //   ready=EVENT     set once the number is claimed and the record written
 //   release=EVENT   wait for EVENT before exiting
+//   survey=EVENT    once ready, wait for EVENT, then survey every instance
+//                   (CollectInstanceUsage) again and again until release
 //   privilege=off   the privilege to create global objects cannot be enabled
 //   word=T:HEX, flags=HEX, identify=HEX
 //                   fields of its own record (registry::ApplyRecordArgument)
@@ -53,7 +55,7 @@ bool WriteOwnRecord(const std::vector<HelperArgument> &arguments)
 int main()
 {
     std::vector<HelperArgument> arguments = ReadHelperArguments();
-    std::wstring ready, release;
+    std::wstring ready, release, survey;
     for (const HelperArgument &a : arguments) {
         if (a.key == L"privilege" && a.value == L"off")
             g_enableGlobalPrivilege = NoPrivilege;
@@ -65,6 +67,8 @@ int main()
             ready = a.value;
         else if (a.key == L"release")
             release = a.value;
+        else if (a.key == L"survey")
+            survey = a.value;
     }
 
     InitApiState();
@@ -82,6 +86,11 @@ int main()
 
     if (!ready.empty())
         SignalNamedEvent(ready);
+    if (!survey.empty()) {
+        WaitNamedEvent(survey);
+        while (!WaitNamedEvent(release, 0))
+            CollectInstanceUsage();
+    }
     if (!release.empty())
         WaitNamedEvent(release);
     return static_cast<int>(result);

@@ -1,10 +1,12 @@
 // Instance numbers across real processes: claimed lowest first, reused
-// after a process ends, never shared by processes that start at once, and
-// a sixtieth process ended at attach.
+// after a process ends, never shared by processes that start at once, a
+// sixtieth process ended at attach, and a fifty-ninth never, whatever the
+// others survey.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,14 @@
 #include "SimClient.h"
 
 namespace {
+
+// Instance numbers 1 to count.
+std::vector<int> Numbers(int count)
+{
+    std::vector<int> numbers(count);
+    std::iota(numbers.begin(), numbers.end(), 1);
+    return numbers;
+}
 
 class InstanceNumbers : public SimTest {
 protected:
@@ -56,9 +66,7 @@ TEST_F(InstanceNumbers, FiftyNineAtOnceShareNoNumberAndTheSixtiethIsEnded)
     for (auto &holder : holders)
         ASSERT_TRUE(holder->WaitReady());
 
-    std::vector<int> all(59);
-    for (int n = 1; n <= 59; ++n)
-        all[n - 1] = n;
+    const std::vector<int> all = Numbers(59);
     EXPECT_EQ(registry::ExistingBlocks(), all);
 
     // FatalAppExitW inside DllMain ends the process with exit code 1.
@@ -77,6 +85,46 @@ TEST_F(InstanceNumbers, FiftyNineAtOnceShareNoNumberAndTheSixtiethIsEnded)
 
     // With a number free again the library loads.
     EXPECT_EQ(RunLibraryApplication() & ~0xFFu, kLibraryReport);
+}
+
+// A survey of the instances (every usage test, initialisation and detach
+// makes one) reads only the blocks that exist: a block that it made for its
+// moment looked taken to a newcomer, which then ended as if all 59 lived.
+TEST_F(InstanceNumbers, WhileOthersSurveyTheFiftyNinthIsNeverTurnedAway)
+{
+    constexpr int kSurveyors = 8;
+    constexpr int kNewcomers = 80;
+    TestEvent go, survey;
+    std::vector<std::unique_ptr<InstanceHolder>> holders;
+    for (int i = 0; i < 58; ++i) {
+        holders.push_back(std::make_unique<InstanceHolder>());
+        std::wstring arguments = L"go=" + go.name();
+        if (i < kSurveyors)
+            arguments += L" survey=" + survey.name();
+        ASSERT_TRUE(holders.back()->Start(arguments));
+    }
+    go.Set();
+    for (auto &holder : holders)
+        ASSERT_TRUE(holder->WaitReady());
+    ASSERT_EQ(registry::ExistingBlocks(), Numbers(58));
+
+    // Each newcomer exits with its number, 1 when it was ended.
+    survey.Set();
+    std::vector<DWORD> otherExits;
+    for (int i = 0; i < kNewcomers; ++i) {
+        const DWORD newcomer =
+            RunChild(SiblingProgram(L"core_registry_holder.exe"), L"fatal=print").exitCode;
+        if (newcomer != 59u)
+            otherExits.push_back(newcomer);
+    }
+    EXPECT_TRUE(otherExits.empty()) << ::testing::PrintToString(otherExits) << " of "
+                                    << kNewcomers << " newcomers";
+
+    std::vector<int> numbers;
+    for (auto &holder : holders)
+        numbers.push_back(static_cast<int>(holder->Finish()));
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, Numbers(58));
 }
 
 TEST_F(InstanceNumbers, WithoutTheGlobalPrivilegeTheBlockIsTheSessionsOwn)

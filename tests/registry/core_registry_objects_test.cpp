@@ -1,6 +1,6 @@
 // The named objects of the registry inside one process: the global mutex,
-// the shared-memory blocks with their namespace fallback, and the slot's
-// probe and whole-record copies.
+// the shared-memory blocks with their namespace fallback, the reading of
+// the live records and the slot's whole-record copies.
 #include <gtest/gtest.h>
 
 #include <aclapi.h>
@@ -217,24 +217,44 @@ TEST_F(Mappings, ABlockThatMayNotBeOpenedCountsAsExisting)
 
 constexpr int kTestInstance = 9;
 
-TEST(InstanceSlotProbe, FindsAnExistingBlockAndLeavesNoneBehind)
+// The live records are read from the blocks that exist; a missing block
+// stays missing and one that may not be opened adds nothing.
+TEST(LiveInstanceRecords, ComeFromExistingBlocksOnly)
 {
-    InstanceSlot slot;
-    slot.instanceNumber = kTestInstance;
-    EXPECT_FALSE(ProbeInstanceSlot(slot));
-    EXPECT_FALSE(registry::BlockExists(kTestInstance));
-    EXPECT_FALSE(slot.mapping.valid() || slot.mutex.valid() || slot.view);
+    enum class Block { Missing, Owned, Denied };
+    struct Case {
+        const char *what;
+        Block block;
+        uint16_t usbWord;
+    };
+    const Case cases[] = {
+        {"missing", Block::Missing, 0},
+        {"owned", Block::Owned, 0x0011},
+        {"may not be opened", Block::Denied, 0},
+    };
+    for (const Case &c : cases) {
+        InstanceSlot owner;
+        owner.instanceNumber = kTestInstance;
+        UniqueHandle denied;
+        if (c.block == Block::Owned) {
+            ASSERT_TRUE(OpenInstanceSlot(owner)) << c.what;
+            ChannelUsageRecord record;
+            record.mask.words[ZEKO_USB] = 0x0011;
+            ASSERT_TRUE(CopyRecordBack(owner, record)) << c.what;
+        } else if (c.block == Block::Denied) {
+            denied = registry::CreateDeniedBlock(registry::BlockName(kTestInstance));
+            ASSERT_TRUE(denied.valid()) << c.what;
+        }
 
-    InstanceSlot owner;
-    owner.instanceNumber = kTestInstance;
-    ASSERT_TRUE(OpenInstanceSlot(owner));
-    EXPECT_FALSE(owner.existed);
-    EXPECT_TRUE(ProbeInstanceSlot(slot));
-    EXPECT_EQ(slot.mapped, 0);
-    EXPECT_EQ(slot.existed, 0);
+        ChannelUsageRecord merged;
+        AddLiveInstanceRecords(merged);
+        EXPECT_EQ(merged.mask.words[ZEKO_USB], c.usbWord) << c.what;
+        EXPECT_EQ(registry::BlockExists(kTestInstance), c.block == Block::Owned) << c.what;
 
-    CloseInstanceSlot(owner);
-    EXPECT_FALSE(registry::BlockExists(kTestInstance));
+        CloseInstanceSlot(owner);
+        denied.reset();
+        EXPECT_FALSE(registry::BlockExists(kTestInstance)) << c.what;
+    }
 }
 
 TEST(InstanceSlotRecord, WholeRecordCopiesThroughTheBlock)

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "registry/InstanceSlot.h"
 #include "RegistryBlocks.h"
 #include "RegistryHelpers.h"
 #include "SimClient.h"
 #include "SimModelControl.h"
+#include "Wait.h"
 #include "driverclient/DriverClient.h"
 
 namespace {
@@ -65,6 +68,50 @@ TEST_F(InstanceUsage, SetTypeFlagSetsBitTypeMinusOne)
     ChannelUsageRecord record;
     ASSERT_TRUE(registry::ReadRecord(1, record));
     EXPECT_EQ(record.typeFlags, 0xA1);
+}
+
+// A survey reads only the blocks that exist: seen from another process, no
+// block of a free number appears while surveys run (one made for a survey's
+// moment looked taken to a process claiming that number, which then went
+// on to the next or was ended as the sixtieth). What a survey counts stays:
+// the live instances' records, nothing of a block that may not be opened.
+TEST_F(InstanceUsage, ASurveyMakesNoBlockOfAFreeNumber)
+{
+    // One driver: each survey reads the tags of its 64 clients twice.
+    sim::SetDrivers(sim::Driver(ZEKO_USB));
+    constexpr uint32_t kSurveys = 5;
+    constexpr uint32_t kTagReadsPerSurvey = 128;
+    UniqueHandle denied = registry::CreateDeniedBlock(registry::BlockName(3));
+    ASSERT_TRUE(denied.valid());
+    TestEvent survey;
+    InstanceHolder surveyor, other;
+    ASSERT_TRUE(surveyor.StartAndWait(L"survey=" + survey.name()));
+    ASSERT_TRUE(other.StartAndWait(L"word=5:0x0006 identify=0x502"));
+    const std::vector<int> live{1, 2};
+    ASSERT_EQ(registry::ExistingBlocks(), live);
+
+    sim::ClearStats();
+    survey.Set();
+    int sightings = 0;
+    std::vector<int> seen;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<int> blocks = registry::ExistingBlocks();
+            if (blocks != live) {
+                ++sightings;
+                seen = blocks;
+            }
+            return sim::RequestCount(ZEKO_USB, ZEKO_FN_GET_PARAM) >= kSurveys * kTagReadsPerSurvey;
+        },
+        30000, 0));
+    EXPECT_EQ(sightings, 0) << "blocks seen: " << ::testing::PrintToString(seen);
+
+    const ChannelUsageRecord merged = CollectInstanceUsage();
+    EXPECT_EQ(merged.mask.words[ZEKO_USB], 0x0006);
+    EXPECT_EQ(merged.identifiedChannel, 0x502);
+    EXPECT_EQ(registry::ExistingBlocks(), live);
+    EXPECT_EQ(other.Finish(), 2u);
+    EXPECT_EQ(surveyor.Finish(), 1u);
 }
 
 // A driver client of this process that carries a client tag.
