@@ -25,15 +25,16 @@ constexpr DWORD kWineAssertion = 0x80000101;
 // empty; the trace goes on in the next.
 std::wstring CheckTraceAfterExit(const TempDirectory &dir, bool canFd, uint32_t records)
 {
+    auto segmentPath = [&](uint32_t s) { return dir.File(L"ZEKO_USBBUS1_" + std::to_wstring(s) + L".trc"); };
     std::vector<RecordLine> all;
     for (uint32_t s = 1;; ++s) {
-        const std::wstring path = dir.File(L"ZEKO_USBBUS1_" + std::to_wstring(s) + L".trc");
+        const std::wstring path = segmentPath(s);
         if (!FileExists(path))
             break;
         const std::wstring segment = L"segment " + std::to_wstring(s) + L": ";
         if (!FileIsClosed(path))
             return segment + L"still open";
-        if (ReadFileBytes(path).empty() && FileExists(dir.File(L"ZEKO_USBBUS1_" + std::to_wstring(s + 1) + L".trc")))
+        if (ReadFileBytes(path).empty() && FileExists(segmentPath(s + 1)))
             continue;
         const TraceFileContent file = ReadTraceFile(path, canFd);
         if (!file.problem.empty())
