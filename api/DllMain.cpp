@@ -16,8 +16,9 @@
 //    thread takes the trace over from the progress that the worker last
 //    published, cuts the file back to the lines told, writes every record
 //    still queued and closes the file itself. Under Wine an ended thread
-//    may still run for a moment: the worker looks before each write
-//    whether it is still the trace's writer.
+//    may still run for a moment: the worker looks before each step
+//    whether it is still the trace's writer, and a step it is inside is
+//    let end while its thread still runs.
 #include <windows.h>
 
 #include <exception>

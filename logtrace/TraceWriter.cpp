@@ -383,6 +383,7 @@ bool TraceWriter::StartThread()
     if (!startEvent_ || !finishedEvent_ || !leaveEvent_)
         return false;
     stopRequested_ = 0;
+    writer_.store(0);  // the new worker names itself
     ResetEvent(finishedEvent_.get());
     ResetEvent(leaveEvent_.get());
     worker_.reset(CreateThread(nullptr, 0, ThreadEntry, this, 0, nullptr));
@@ -424,18 +425,18 @@ void TraceWriter::StopThread()
 }
 
 // The process ends: the other threads are ended, but under Wine a worker
-// may still run for a moment. This thread names itself the trace's writer,
-// and the worker, which looks before each write, starts none after that; a
-// write it is inside ends first (the system takes one file's writes and
-// its cut one after the other). The trace goes on from the last progress
-// the worker published: the file is cut back to the lines told, a step the
+// may still run for a moment. This thread names itself the trace's writer:
+// the worker begins no step after that, and one that it is inside is let
+// end, but only while the worker still runs (on Windows it is gone by now,
+// and nothing is waited for). The trace goes on from the last progress the
+// worker published: the file is cut back to the lines told, a step the
 // worker had begun is done again, and every record still queued is
-// written. Nothing is waited for, and nothing is allocated unless a header
-// is due.
+// written. Nothing is allocated unless a header is due.
 void TraceWriter::TakeOverAtProcessEnd()
 {
     processEnding_ = true;
-    writer_.store(GetCurrentThreadId());
+    writer_.store(GetCurrentThreadId(), std::memory_order_seq_cst);
+    LetWorkerEndItsStep();
     const TraceProgress progress = progress_[published_.load(std::memory_order_acquire)];
     if (progress.cursor.finished)
         return;
@@ -482,7 +483,9 @@ DWORD WINAPI TraceWriter::ThreadEntry(void *writer)
 
 void TraceWriter::ThreadProc()
 {
-    writer_.store(GetCurrentThreadId());
+    // A process that began to end before the worker ran keeps the trace.
+    DWORD none = 0;
+    writer_.compare_exchange_strong(none, GetCurrentThreadId(), std::memory_order_seq_cst);
     running_ = 1;
     SetEvent(startEvent_.get());
     Drain();
@@ -507,7 +510,10 @@ void TraceWriter::DrainQueue(TraceQueue<Record> &queue)
     for (;;) {
         // Read before the queue: what was queued before a stop is then seen.
         const bool ending = !running_ || stopRequested_;
+        if (!BeginStep())
+            return;  // the thread that ends the process goes on with the trace
         if (!queue.Next(done, record)) {
+            EndStep();
             done = false;
             if (ending)
                 return;
@@ -521,23 +527,46 @@ void TraceWriter::DrainQueue(TraceQueue<Record> &queue)
             // No memory for the line: it is lost, the trace goes on.
             step = Done();
         }
-        if (step == Step::TakenOver)
-            return;
         done = true;
-        if (step == Step::End) {
+        if (step == Step::End)
             queue.Next(true, record);  // the record whose header failed goes with it
+        EndStep();
+        if (step == Step::End)
             return;
-        }
     }
 }
 
 void TraceWriter::Finish()
 {
-    if (!MayWrite())
+    if (!BeginStep())
         return;
     cursor_.finished = 1;
     Publish();
     file_.Close();
+    EndStep();
+}
+
+// The two sides of the hand-over at the process's end: the worker marks a
+// step before it looks whether it is still the writer, the ending thread
+// names itself before it looks for a step, so that at least one of them
+// sees the other (both in one total order).
+bool TraceWriter::BeginStep()
+{
+    inStep_.store(1, std::memory_order_seq_cst);
+    if (writer_.load(std::memory_order_seq_cst) == GetCurrentThreadId())
+        return true;
+    EndStep();
+    return false;
+}
+
+void TraceWriter::LetWorkerEndItsStep()
+{
+    // A step is one line or a header: a worker that is still inside one
+    // after a second is taken to be stuck, not busy.
+    const ULONGLONG deadline = GetTickCount64() + 1000;
+    while (inStep_.load(std::memory_order_seq_cst) &&
+           WaitForSingleObject(worker_.get(), 0) == WAIT_TIMEOUT && GetTickCount64() < deadline)
+        SwitchToThread();
 }
 
 void TraceWriter::Publish()
@@ -580,11 +609,8 @@ TraceWriter::Step TraceWriter::TraceOne(const Record &record)
             return step;
         FormatLine(record);
     }
-    if (!line_.empty()) {
-        if (!MayWrite())
-            return Step::TakenOver;
+    if (!line_.empty())
         file_.WriteAsciiLine(line_);
-    }
     return Done();
 }
 
@@ -600,8 +626,6 @@ bool TraceWriter::LineFits() const
 // a new segment is not looked at.
 TraceWriter::Step TraceWriter::WriteDueHeader()
 {
-    if (!MayWrite())
-        return Step::TakenOver;
     const bool written = WriteHeader();
     cursor_.header = TraceCursor::Header::Written;
     if (!written && !cursor_.segmentLine) {
@@ -637,8 +661,6 @@ TraceWriter::Step TraceWriter::RollOver(const Record &record)
             Publish();
         }
     }
-    if (!MayWrite())
-        return Step::TakenOver;
     UniqueHandle next = mayCreate ? file_.CreateNext() : UniqueHandle();
     if (!next && nextMayBeOrphaned_) {
         // The worker that was ended had made it, and its handle went with

@@ -171,10 +171,9 @@ public:
     std::wstring bitRateText;
 
 private:
-    // What a step of the trace came to: go on with the next record, end the
-    // trace (its header could not be written), or stop at once, since
-    // another thread writes the trace from now on.
-    enum class Step : uint8_t { Next, End, TakenOver };
+    // What a step of the trace came to: go on with the next record, or end
+    // the trace (its header could not be written).
+    enum class Step : uint8_t { Next, End };
 
     static DWORD WINAPI ThreadEntry(void *writer);
     bool StartThread();
@@ -194,8 +193,12 @@ private:
 
     // The progress of the last step, for the thread that ends the process.
     void Publish();
-    // True while this thread is the trace's writer.
-    bool MayWrite() const { return writer_.load(std::memory_order_acquire) == GetCurrentThreadId(); }
+    // The worker's steps (a record, its last close): one begins only while
+    // the worker is the trace's writer, and the thread that ends the process
+    // takes over between two steps, or from a worker that is gone.
+    bool BeginStep();
+    void EndStep() { inStep_.store(0, std::memory_order_release); }
+    void LetWorkerEndItsStep();
     void TakeOverAtProcessEnd();
     template <class Record>
     void WriteRestAtProcessEnd(TraceQueue<Record> &queue);
@@ -223,8 +226,9 @@ private:
     std::atomic<uint8_t> stopRequested_{0};
     // The one thread that writes the trace file: the worker, until the
     // thread that ends the process names itself. The worker looks before
-    // each write and, once it is no longer named, writes nothing more.
+    // each step and, once it is no longer named, does nothing more.
     std::atomic<DWORD> writer_{0};
+    std::atomic<uint8_t> inStep_{0};  // the worker is inside a step
     TraceCursor cursor_;
     // Two copies, the one last published told by the index: the worker
     // fills the other one, so that a worker ended while it publishes leaves
