@@ -12,10 +12,13 @@
 //    ended by itself parks too, until a stop outside detach lets it go, so
 //    that it never runs this module's code into its exit during an unload.
 //  - while the process ends (reserved not null) the other threads are
-//    being ended: nothing is waited for; the detaching thread writes what
-//    is still queued and closes the trace file itself, but only when the
-//    worker was asleep, since under Wine an ended thread may still run for
-//    a moment.
+//    being ended wherever they were: nothing is waited for. The detaching
+//    thread takes the trace over from the progress that the worker last
+//    published, cuts the file back to the lines told, writes every record
+//    still queued and closes the file itself. Under Wine an ended thread
+//    may still run for a moment: the worker looks before each step
+//    whether it is still the trace's writer, and a step it is inside is
+//    let end while its thread still runs.
 #include <windows.h>
 
 #include <exception>

@@ -2,6 +2,7 @@
 
 #include "driverclient/Utilities.h"
 #include "logtrace/LogLine.h"
+#include "logtrace/WholeLines.h"
 #include "base/OneByteText.h"
 
 namespace {
@@ -51,10 +52,18 @@ bool LogFile::SetOpen(bool open)
     std::wstring path = directory_ + L"\\" + baseName_ + L".log";
     // Others may read the file but not write it: a second process that logs
     // into the same directory fails here and its log stays closed.
-    stream_.reset(CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Written at its end; write access (not append only) lets a line that
+    // the disk refused be cut off again.
+    stream_.reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!stream_)
         return false;
+    LARGE_INTEGER end{};
+    if (!SetFilePointerEx(stream_.get(), end, &end, FILE_END)) {
+        stream_.reset();
+        return false;
+    }
+    end_ = static_cast<uint64_t>(end.QuadPart);
     WriteIndented(kSeparator);
     WriteIndented(kOpeningBanner + GetFileVersionString(L"Tarnivella.dll") + kOpeningBannerEnd);
     WriteIndented(kSeparator);
@@ -94,10 +103,9 @@ void LogFile::WriteIndented(const std::wstring &text) { WriteText(IndentedLine(t
 
 void LogFile::WriteText(const std::wstring &line)
 {
-    // Write errors (a full disk) are not reported: the line is lost.
     std::string bytes;
     AppendOneByteText(line, bytes);
-    DWORD written = 0;
+    // A line that the disk refuses is lost, without a report.
     if (!bytes.empty())
-        WriteFile(stream_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        AppendWholeLines(stream_.get(), bytes, end_);
 }

@@ -1,6 +1,7 @@
 // LogFile.h - the API call log, Tarnivella.log in the log directory: kept
 // open for appending while the log is on, readable but not writable by
-// other openers, every line written through at once.
+// other openers, every line written through at once, and only whole lines:
+// a line that the disk refuses is cut off again.
 #pragma once
 
 #include <windows.h>
@@ -38,6 +39,7 @@ private:
     void WriteText(const std::wstring &line);
 
     UniqueHandle stream_;
+    uint64_t end_ = 0;  // of the whole lines in the file
     int32_t timeResult_ = 0;
     std::wstring baseName_ = L"Tarnivella";
     std::wstring directory_;

@@ -1,11 +1,14 @@
 // RecordRing.h - an unbounded first-in first-out queue of fixed-size
 // records in one ring of slots that doubles when full: no allocation per
 // record once the ring has grown to the backlog. Not synchronised; the
-// trace queues put a lock around it. The capacity is always a power of
-// two, so that an index wraps with a mask.
+// trace queues put a lock around it. Every record keeps the sequence number
+// it was pushed with (0, 1, 2 ...), and the capacity is always a power of
+// two: a record lies in the slot of its sequence number masked, before and
+// after a growth.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -14,26 +17,44 @@ class RecordRing {
     static_assert(std::is_trivially_copyable_v<Record>, "records are copied as bytes");
 
 public:
-    bool empty() const { return count_ == 0; }
-    size_t size() const { return count_; }
+    bool empty() const { return head_ == tail_; }
+    size_t size() const { return static_cast<size_t>(tail_ - head_); }
     size_t capacity() const { return capacity_; }
+    // The sequence number of the front record, and the one the next push gets.
+    uint64_t frontSequence() const { return head_; }
+    uint64_t endSequence() const { return tail_; }
 
     // Throws std::bad_alloc when the ring cannot grow; it is unchanged then.
     void PushBack(const Record &record)
     {
-        if (count_ == capacity_)
+        if (size() == capacity_)
             Grow();
-        slots_[(head_ + count_) & (capacity_ - 1)] = record;
-        ++count_;
+        slots_[tail_ & (capacity_ - 1)] = record;
+        ++tail_;
     }
 
     bool PopFront(Record &record)
     {
-        if (count_ == 0)
+        if (!Front(record))
             return false;
-        record = slots_[head_];
-        head_ = (head_ + 1) & (capacity_ - 1);
-        --count_;
+        ++head_;
+        return true;
+    }
+
+    // A copy of the front record, which stays in the ring.
+    bool Front(Record &record) const { return At(head_, record); }
+    void DropFront()
+    {
+        if (!empty())
+            ++head_;
+    }
+
+    // The record of a sequence number while it is in the ring.
+    bool At(uint64_t sequence, Record &record) const
+    {
+        if (sequence < head_ || sequence >= tail_)
+            return false;
+        record = slots_[sequence & (capacity_ - 1)];
         return true;
     }
 
@@ -44,15 +65,14 @@ private:
     {
         size_t capacity = capacity_ ? capacity_ * 2 : kFirstCapacity;
         std::unique_ptr<Record[]> slots(new Record[capacity]);
-        for (size_t i = 0; i < count_; ++i)
-            slots[i] = slots_[(head_ + i) & (capacity_ - 1)];
+        for (uint64_t s = head_; s != tail_; ++s)
+            slots[s & (capacity - 1)] = slots_[s & (capacity_ - 1)];
         slots_ = std::move(slots);
         capacity_ = capacity;
-        head_ = 0;
     }
 
     std::unique_ptr<Record[]> slots_;
     size_t capacity_ = 0;
-    size_t head_ = 0;
-    size_t count_ = 0;
+    uint64_t head_ = 0;
+    uint64_t tail_ = 0;
 };

@@ -26,16 +26,25 @@ public:
     // On a path that unwinds.
     void LeaveGuarded() { LeaveCriticalSectionGuard(&section_); }
 
-    // Holds the lock for a scope.
+    // Holds the lock for a scope; with `tryOnly` only when it is free: while
+    // the process ends, a thread that is gone may own it.
     class Hold {
     public:
-        explicit Hold(TraceLock &lock) : lock_(lock) { lock_.Enter(); }
-        ~Hold() { lock_.Leave(); }
+        explicit Hold(TraceLock &lock, bool tryOnly = false)
+            : lock_(lock), held_(tryOnly ? lock.TryEnter() : (lock.Enter(), true))
+        {
+        }
+        ~Hold()
+        {
+            if (held_)
+                lock_.Leave();
+        }
         Hold(const Hold &) = delete;
         Hold &operator=(const Hold &) = delete;
 
     private:
         TraceLock &lock_;
+        const bool held_;
     };
 
 private:
@@ -63,23 +72,32 @@ public:
         lock_.Leave();
     }
 
-    bool Pop(Record &record)
+    // The worker's one holding of the lock per record: the record it has
+    // done with leaves the queue (`dropFront`), and the next one is copied
+    // out but stays until its line is written.
+    bool Next(bool dropFront, Record &record)
     {
         lock_.Enter();
-        bool taken = ring_.PopFront(record);
+        if (dropFront)
+            ring_.DropFront();
+        const bool found = ring_.Front(record);
         lock_.Leave();
-        return taken;
+        return found;
     }
 
-    // False also when the lock is taken, as for an empty queue.
-    bool TryPop(Record &record)
+    uint64_t FrontSequence()
     {
-        if (!lock_.TryEnter())
-            return false;
-        bool taken = ring_.PopFront(record);
+        lock_.Enter();
+        const uint64_t sequence = ring_.frontSequence();
         lock_.Leave();
-        return taken;
+        return sequence;
     }
+
+    // While the process ends: the lock is kept from here on when it is
+    // free; a thread that is gone may own it, and the records are then read
+    // without it (a producer or a worker that is gone changes nothing more).
+    void TakeOver() { lock_.TryEnter(); }
+    bool At(uint64_t sequence, Record &record) const { return ring_.At(sequence, record); }
 
 private:
     TraceLock lock_;

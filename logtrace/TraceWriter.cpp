@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "base/ChannelHandle.h"
 #include "driverclient/DriverRecordConversion.h"
@@ -9,6 +10,7 @@
 #include "base/WideFormat.h"
 #include "logtrace/ChannelHandleName.h"
 #include "logtrace/LogFile.h"
+#include "logtrace/WholeLines.h"
 #include "base/OneByteText.h"
 
 static_assert(offsetof(CanMessage, DATA) + sizeof(CanMessage::DATA) == 14,
@@ -101,33 +103,50 @@ bool TraceFile::Open()
         return true;
     // A record line and its CR LF then never grow it.
     bytes_.reserve(kLongestRecordLine + 2);
-    stream_ = CreateStream(path_);
+    stream_ = MayCreate(path()) ? CreateStream(path()) : UniqueHandle();
+    // Wine passes a file's descriptor to the process at its first use, and a
+    // thread ended while it takes it leaves the passing out of step for the
+    // thread after it (Wine asserts in server_get_unix_fd): the first use is
+    // made here, so that a worker ended while it writes never makes it.
+    LARGE_INTEGER size;
+    if (stream_)
+        GetFileSizeEx(stream_.get(), &size);
+    offset_ = 0;
     charactersWritten_ = 0;
     open_.store(stream_ ? 1 : 0, std::memory_order_release);
     return IsOpen();
 }
 
-bool TraceFile::OpenNext(const std::wstring &path)
+bool TraceFile::NameNext(const std::wstring &path)
 {
-    UniqueHandle next = CreateStream(path);
-    path_ = path;
-    if (!next) {
-        Close();
-        return false;
-    }
-    stream_ = std::move(next);
-    charactersWritten_ = 0;
-    open_.store(1, std::memory_order_release);
-    return true;
+    paths_[pathSlot_ ^ 1] = path;
+    return MayCreate(path);
 }
 
-// Keeps the runtime's error number of the open.
-UniqueHandle TraceFile::CreateStream(const std::wstring &path)
+UniqueHandle TraceFile::SwitchToNext(UniqueHandle next)
+{
+    // The file never reads as closed between two segments, so the producers
+    // go on queueing.
+    UniqueHandle previous = std::move(stream_);
+    stream_ = std::move(next);
+    pathSlot_ ^= 1;
+    offset_ = 0;
+    charactersWritten_ = 0;
+    open_.store(stream_ ? 1 : 0, std::memory_order_release);
+    return previous;
+}
+
+bool TraceFile::MayCreate(const std::wstring &path)
 {
     if (!overwrite && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
         errorNumber_ = kErrorFileExists;
-        return UniqueHandle();
+        return false;
     }
+    return true;
+}
+
+UniqueHandle TraceFile::CreateStream(const std::wstring &path)
+{
     UniqueHandle stream(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     errorNumber_ = stream ? 0 : RuntimeErrorNumber(GetLastError());
@@ -140,23 +159,27 @@ void TraceFile::Close()
     stream_.reset();
 }
 
-bool TraceFile::Write(const std::wstring &text) { return WriteText(text, false); }
-
-bool TraceFile::WriteLine(const std::wstring &text) { return IsOpen() && WriteText(text, true); }
-
-bool TraceFile::WriteText(const std::wstring &text, bool lineFeed)
+bool TraceFile::WriteLines(const std::vector<std::wstring> &lines)
 {
+    if (!IsOpen())
+        return false;
+    // Built apart from the line buffer: a header is longer than a record
+    // line, and the line buffer never grows once reserved.
+    std::string bytes;
+    size_t characters = 0;
     try {
-        bytes_.clear();
-        // A character without a one-byte form ends the text; the line feed
-        // after it is lost with the rest.
-        if (AppendOneByteText(text, bytes_) && lineFeed)
-            bytes_ += "\r\n";
+        for (const std::wstring &line : lines) {
+            // A character without a one-byte form ends its line; the line
+            // feed after it is lost with the rest.
+            if (AppendOneByteText(line, bytes))
+                bytes += "\r\n";
+            characters += line.size() + 1;
+        }
     } catch (...) {
         errorNumber_ = kErrorWriteRaised;
         return false;
     }
-    WriteBytes(text.size() + (lineFeed ? 1 : 0));
+    Append(bytes, characters);
     return true;
 }
 
@@ -171,15 +194,15 @@ bool TraceFile::WriteAsciiLine(std::string_view line)
         errorNumber_ = kErrorWriteRaised;
         return false;
     }
-    WriteBytes(line.size() + 1);
+    Append(bytes_, line.size() + 1);
     return true;
 }
 
-void TraceFile::WriteBytes(size_t characters)
+void TraceFile::Append(std::string_view bytes, size_t characters)
 {
-    DWORD written = 0;
-    WriteFile(stream_.get(), bytes_.data(), static_cast<DWORD>(bytes_.size()), &written, nullptr);
-    charactersWritten_ += static_cast<uint32_t>(characters);
+    // A line that the disk refuses is lost, and no part of it stays.
+    if (AppendWholeLines(stream_.get(), bytes, offset_))
+        charactersWritten_ += static_cast<uint32_t>(characters);
 }
 
 int32_t TraceFile::Size() const
@@ -187,7 +210,7 @@ int32_t TraceFile::Size() const
     if (IsOpen())
         return static_cast<int32_t>(charactersWritten_);
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path_.c_str(), GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExW(path().c_str(), GetFileExInfoStandard, &data))
         return -1;
     return static_cast<int32_t>(data.nFileSizeLow);
 }
@@ -196,8 +219,29 @@ bool TraceFile::SetPath(const std::wstring &path)
 {
     if (IsOpen() || path.empty())
         return false;
-    path_ = path;
+    paths_[pathSlot_] = path;
     return true;
+}
+
+TraceFile::Position TraceFile::position() const
+{
+    return {stream_.get(), offset_, charactersWritten_, pathSlot_};
+}
+
+void TraceFile::TakeOver(const Position &position, bool keepNextPath)
+{
+    stream_.release();
+    stream_.reset(position.stream);
+    offset_ = position.offset;
+    charactersWritten_ = position.characters;
+    pathSlot_ = position.pathSlot;
+    if (!keepNextPath)
+        new (&paths_[pathSlot_ ^ 1]) std::wstring();
+    // What the worker wrote after it last told its progress goes: a line it
+    // left half written, or whole but not told, is written again.
+    if (stream_)
+        CutBack(stream_.get(), offset_);
+    open_.store(stream_ ? 1 : 0, std::memory_order_release);
 }
 
 // --- TraceWriter: set-up and settings ------------------------------------
@@ -252,7 +296,9 @@ void TraceWriter::SetConfiguration(uint32_t flags)
     lengthColumn = (flags & ZEKO_TRACEFLAG_LENGTH_COLUMN) ? 1 : 0;
 }
 
-std::wstring TraceWriter::BuildFileName() const
+std::wstring TraceWriter::BuildFileName() const { return NameOfSegment(cursor_.segmentNumber); }
+
+std::wstring TraceWriter::NameOfSegment(uint32_t number) const
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -260,12 +306,11 @@ std::wstring TraceWriter::BuildFileName() const
     std::wstring time = timeInName ? FormatWide(L"%.2d%.2d%.2d", now.wHour, now.wMinute, now.wSecond) : L"";
     std::wstring directory;
     {
-        TraceLock::Hold hold(directoryLock_);
+        TraceLock::Hold hold(directoryLock_, processEnding_);
         directory = directory_;
     }
     return FormatWide(L"%s\\%s%s%s%s_%d.trc", directory.c_str(), date.c_str(), time.c_str(),
-                      dateInName || timeInName ? L"_" : L"", channelName_.c_str(),
-                      static_cast<int>(segmentNumber_));
+                      dateInName || timeInName ? L"_" : L"", channelName_.c_str(), static_cast<int>(number));
 }
 
 // --- TraceWriter: producers ----------------------------------------------
@@ -311,14 +356,16 @@ bool TraceWriter::SetStatus(bool on)
     if (file_.IsOpen())
         return true;
     StopThread();  // reaps a worker that ended by itself
-    lineCounter_ = 0;
-    segmentNumber_ = 1;
+    // A new trace; records that an earlier one left in the queue begin it.
+    cursor_ = TraceCursor();
+    cursor_.nextRecord = canFd ? fdQueue_.FrontSequence() : classicQueue_.FrontSequence();
     driverVersion_ = GetDriverVersionText(HandleDeviceType(channelHandle_));
     fileVersion_ = GetFileVersionString(L"Tarnivella.dll");
     line_.reserve(kLongestRecordLine);
     file_.SetPath(BuildFileName());
     if (!file_.Open())
         return false;
+    Publish();
     if (!StartThread()) {
         file_.Close();
         return false;
@@ -336,6 +383,7 @@ bool TraceWriter::StartThread()
     if (!startEvent_ || !finishedEvent_ || !leaveEvent_)
         return false;
     stopRequested_ = 0;
+    writer_.store(0);  // the new worker names itself
     ResetEvent(finishedEvent_.get());
     ResetEvent(leaveEvent_.get());
     worker_.reset(CreateThread(nullptr, 0, ThreadEntry, this, 0, nullptr));
@@ -370,25 +418,52 @@ void TraceWriter::StopThread()
         break;
     case DetachKind::ProcessEnding:
         // The other threads are being ended; waiting for the worker hangs.
-        FinishAfterWorkerDied();
+        TakeOverAtProcessEnd();
         break;
     }
     worker_.reset();
 }
 
 // The process ends: the other threads are ended, but under Wine a worker
-// may still run for a moment. Its file and queue are touched only while
-// its work lock is free, and the lock is then kept: a worker that was
-// ended at work leaves its file for the system to close, and a worker that
-// slept leaves what is queued to be written here. A record that the worker
-// had taken is lost.
-void TraceWriter::FinishAfterWorkerDied()
+// may still run for a moment. This thread names itself the trace's writer:
+// the worker begins no step after that, and one that it is inside is let
+// end, but only while the worker still runs (on Windows it is gone by now,
+// and nothing is waited for). The trace goes on from the last progress the
+// worker published: the file is cut back to the lines told, a step the
+// worker had begun is done again, and every record still queued is
+// written. Nothing is allocated unless a header is due.
+void TraceWriter::TakeOverAtProcessEnd()
 {
-    if (!workLock_.TryEnter())
+    processEnding_ = true;
+    writer_.store(GetCurrentThreadId(), std::memory_order_seq_cst);
+    LetWorkerEndItsStep();
+    const TraceProgress progress = progress_[published_.load(std::memory_order_acquire)];
+    if (progress.cursor.finished)
         return;
-    if (file_.IsOpen()) {
-        Drain(true);
-        file_.Close();
+    cursor_ = progress.cursor;
+    file_.TakeOver(progress.file, cursor_.nextNamed != 0);
+    nextMayBeOrphaned_ = cursor_.nextNamed != 0;
+    if (canFd)
+        WriteRestAtProcessEnd(fdQueue_);
+    else
+        WriteRestAtProcessEnd(classicQueue_);
+    file_.Close();
+}
+
+template <class Record>
+void TraceWriter::WriteRestAtProcessEnd(TraceQueue<Record> &queue)
+{
+    queue.TakeOver();
+    Record record;
+    while (queue.At(cursor_.nextRecord, record)) {
+        Step step;
+        try {
+            step = TraceOne(record);
+        } catch (...) {
+            step = Done();
+        }
+        if (step != Step::Next)
+            return;
     }
 }
 
@@ -408,95 +483,206 @@ DWORD WINAPI TraceWriter::ThreadEntry(void *writer)
 
 void TraceWriter::ThreadProc()
 {
+    // A process that began to end before the worker ran keeps the trace.
+    DWORD none = 0;
+    writer_.compare_exchange_strong(none, GetCurrentThreadId(), std::memory_order_seq_cst);
     running_ = 1;
-    headerWritten_ = false;
     SetEvent(startEvent_.get());
-    workLock_.Enter();
-    Drain(false);
-    file_.Close();
-    workLock_.Leave();
+    Drain();
+    Finish();
 }
 
-void TraceWriter::Drain(bool workerGone)
+void TraceWriter::Drain()
 {
     if (canFd)
-        DrainQueue(fdQueue_, workerGone);
+        DrainQueue(fdQueue_);
     else
-        DrainQueue(classicQueue_, workerGone);
+        DrainQueue(classicQueue_);
 }
 
 // Takes one record per holding of the queue lock and sleeps only while the
-// queue is empty. A stop still writes everything queued before it. Once the
-// worker is gone the queue lock may belong to a dead thread: it is only
-// tried then, and the queue is not waited on.
+// queue is empty. A stop still writes everything queued before it.
 template <class Record>
-void TraceWriter::DrainQueue(TraceQueue<Record> &queue, bool workerGone)
+void TraceWriter::DrainQueue(TraceQueue<Record> &queue)
 {
     Record record;
+    bool done = false;  // with the front record: it leaves at the next look
     for (;;) {
         // Read before the queue: what was queued before a stop is then seen.
-        const bool ending = workerGone || !running_ || stopRequested_;
-        if (!(workerGone ? queue.TryPop(record) : queue.Pop(record))) {
+        const bool ending = !running_ || stopRequested_;
+        if (!BeginStep())
+            return;  // the thread that ends the process goes on with the trace
+        if (!queue.Next(done, record)) {
+            EndStep();
+            done = false;
             if (ending)
                 return;
-            // Asleep, the worker holds nothing of the writer.
-            workLock_.Leave();
             Sleep(1);
-            workLock_.Enter();
             continue;
         }
+        Step step;
         try {
-            if (!TraceOne(record))
-                return;
+            step = TraceOne(record);
         } catch (...) {
             // No memory for the line: it is lost, the trace goes on.
+            step = Done();
         }
+        done = true;
+        if (step == Step::End)
+            queue.Next(true, record);  // the record whose header failed goes with it
+        EndStep();
+        if (step == Step::End)
+            return;
     }
 }
 
+void TraceWriter::Finish()
+{
+    if (!BeginStep())
+        return;
+    cursor_.finished = 1;
+    Publish();
+    file_.Close();
+    EndStep();
+}
+
+// The two sides of the hand-over at the process's end: the worker marks a
+// step before it looks whether it is still the writer, the ending thread
+// names itself before it looks for a step, so that at least one of them
+// sees the other (both in one total order).
+bool TraceWriter::BeginStep()
+{
+    inStep_.store(1, std::memory_order_seq_cst);
+    if (writer_.load(std::memory_order_seq_cst) == GetCurrentThreadId())
+        return true;
+    EndStep();
+    return false;
+}
+
+void TraceWriter::LetWorkerEndItsStep()
+{
+    // A step is one line or a header: a worker that is still inside one
+    // after a second is taken to be stuck, not busy.
+    const ULONGLONG deadline = GetTickCount64() + 1000;
+    while (inStep_.load(std::memory_order_seq_cst) &&
+           WaitForSingleObject(worker_.get(), 0) == WAIT_TIMEOUT && GetTickCount64() < deadline)
+        SwitchToThread();
+}
+
+void TraceWriter::Publish()
+{
+    const uint8_t next = published_.load(std::memory_order_relaxed) ^ 1;
+    progress_[next].file = file_.position();
+    progress_[next].cursor = cursor_;
+    published_.store(next, std::memory_order_release);
+}
+
 template <class Record>
-bool TraceWriter::TraceOne(const Record &record)
+TraceWriter::Step TraceWriter::TraceOne(const Record &record)
 {
     if (!Traceable(record))
-        return true;
-    if (!headerWritten_) {
-        startTime_ = RecordTime(record);
-        if (!WriteHeader()) {
-            running_ = 0;
-            return false;
+        return Done();
+    if (cursor_.header != TraceCursor::Header::Written) [[unlikely]] {
+        if (cursor_.header == TraceCursor::Header::None) {
+            // The first record of the trace: its time is the start time. The
+            // moment that the header shows is told before the header is written.
+            cursor_.startTime = RecordTime(record);
+            cursor_.headerTime = LocalStartTime();
+            cursor_.header = TraceCursor::Header::Due;
+            Publish();
         }
-        headerWritten_ = true;
+        const Step step = WriteDueHeader();
+        if (step != Step::Next)
+            return step;
     }
     FormatLine(record);
-    // The line fits while the characters, the line and its line feed stay
-    // within the limit.
-    const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(file_.Size()) + line_.size());
-    if (size >= static_cast<int64_t>(sizeLimit)) {
-        if (segments)
-            RollOver(record);
-        else
+    if (!cursor_.segmentLine && !LineFits()) [[unlikely]] {
+        if (!segments) {
+            // Dropped; the worker ends once its queue is empty.
             running_ = 0;
-        return true;
+            return Done();
+        }
+        Step step = RollOver(record);
+        if (step == Step::Next)
+            step = WriteDueHeader();
+        if (step != Step::Next)
+            return step;
+        FormatLine(record);
     }
     if (!line_.empty())
         file_.WriteAsciiLine(line_);
-    return true;
+    return Done();
 }
 
-// The record that reached the limit begins the next segment, header and
-// line written without the size test. The next file opens before this one
-// closes: records that the producers queue meanwhile go into it.
-template <class Record>
-void TraceWriter::RollOver(const Record &record)
+// The line fits while the characters, the line and its line feed stay
+// within the limit.
+bool TraceWriter::LineFits() const
 {
-    lineCounter_ = 0;
-    ++segmentNumber_;
-    running_ = file_.OpenNext(BuildFileName()) ? 1 : 0;
-    startTime_ = RecordTime(record);
-    WriteHeader();
-    FormatLine(record);
-    if (!line_.empty())
-        file_.WriteAsciiLine(line_);
+    const int32_t size = static_cast<int32_t>(static_cast<uint32_t>(file_.Size()) + line_.size());
+    return size < static_cast<int64_t>(sizeLimit);
+}
+
+// A header that fails ends the trace only in its first file; the header of
+// a new segment is not looked at.
+TraceWriter::Step TraceWriter::WriteDueHeader()
+{
+    const bool written = WriteHeader();
+    cursor_.header = TraceCursor::Header::Written;
+    if (!written && !cursor_.segmentLine) {
+        running_ = 0;
+        return Step::End;
+    }
+    Publish();
+    return Step::Next;
+}
+
+TraceWriter::Step TraceWriter::Done()
+{
+    ++cursor_.nextRecord;
+    cursor_.segmentLine = 0;
+    Publish();
+    return Step::Next;
+}
+
+// The record that reached the limit begins the next segment, its header and
+// line written without the size test. The next file opens before this one
+// closes: records that the producers queue meanwhile go into it. It is
+// named, and the name told, before it is made, and the file before is
+// closed only once the new one is told: a worker ended at any point leaves
+// a progress from which the rollover can be done again.
+template <class Record>
+TraceWriter::Step TraceWriter::RollOver(const Record &record)
+{
+    bool mayCreate = true;
+    if (!cursor_.nextNamed) {
+        mayCreate = file_.NameNext(NameOfSegment(cursor_.segmentNumber + 1));
+        if (mayCreate) {
+            cursor_.nextNamed = 1;
+            Publish();
+        }
+    }
+    UniqueHandle next = mayCreate ? file_.CreateNext() : UniqueHandle();
+    if (!next && nextMayBeOrphaned_) {
+        // The worker that was ended had made it, and its handle went with
+        // it: the trace goes on in the segment after it.
+        nextMayBeOrphaned_ = false;
+        ++cursor_.segmentNumber;
+        cursor_.nextNamed = 0;
+        return RollOver(record);
+    }
+    nextMayBeOrphaned_ = false;
+    UniqueHandle previous = file_.SwitchToNext(std::move(next));
+    cursor_.nextNamed = 0;
+    ++cursor_.segmentNumber;
+    cursor_.lineCounter = 0;
+    cursor_.startTime = RecordTime(record);
+    cursor_.headerTime = LocalStartTime();
+    cursor_.header = TraceCursor::Header::Due;
+    cursor_.segmentLine = 1;
+    // A file that cannot be opened ends the worker once its queue is empty.
+    running_ = file_.IsOpen() ? 1 : 0;
+    Publish();
+    return Step::Next;  // the file before is closed here
 }
 
 // --- TraceWriter: headers and lines --------------------------------------
@@ -505,28 +691,16 @@ bool TraceWriter::WriteHeader()
 {
     if (canFd)
         return WriteHeaderV2();
-    return file_.IsOpen() && WriteHeaderLines(TraceHeaderV1(HeaderFields()));
+    return file_.WriteLines(TraceHeaderV1(HeaderFields()));
 }
 
-bool TraceWriter::WriteHeaderV2()
-{
-    return file_.IsOpen() && WriteHeaderLines(TraceHeaderV2(HeaderFields()));
-}
-
-bool TraceWriter::WriteHeaderLines(const std::vector<std::wstring> &lines)
-{
-    for (const std::wstring &line : lines) {
-        if (!file_.WriteLine(line))
-            return false;
-    }
-    return true;
-}
+bool TraceWriter::WriteHeaderV2() { return file_.WriteLines(TraceHeaderV2(HeaderFields())); }
 
 TraceHeaderFields TraceWriter::HeaderFields() const
 {
     TraceHeaderFields fields;
     fields.path = file_.path();
-    fields.start = LocalStartTime();
+    fields.start = cursor_.headerTime;
     fields.channelName = channelName_;
     fields.driverVersion = driverVersion_;
     fields.fileVersion = fileVersion_;
@@ -537,10 +711,10 @@ TraceHeaderFields TraceWriter::HeaderFields() const
 
 void TraceWriter::FormatRecordV1(const TraceRecord &record)
 {
-    ::FormatRecordV1(record, startTime_, lineCounter_, line_);
+    ::FormatRecordV1(record, cursor_.startTime, cursor_.lineCounter, line_);
 }
 
 void TraceWriter::FormatRecordV2(const DriverRecord &record)
 {
-    ::FormatRecordV2(record, startTime_, lengthColumn != 0, lineCounter_, line_);
+    ::FormatRecordV2(record, cursor_.startTime, lengthColumn != 0, cursor_.lineCounter, line_);
 }

@@ -567,6 +567,35 @@ TEST_F(TraceWriterTest, BurstLosesNothing)
         ASSERT_EQ(ids[n], n);
 }
 
+// At the process's end under Wine the worker may still run for a moment
+// beside the thread that takes the trace over: that thread lets the line in
+// hand end, the worker begins no other, and every record is written once.
+// Here the worker goes on running, as it may there, in the middle of a
+// backlog.
+TEST_F(TraceWriterTest, ATakeOverBesideAWorkerThatStillRunsWritesEachRecordOnce)
+{
+    constexpr uint32_t kRecords = 20000;
+    for (DWORD delay = 0; delay < 10; ++delay) {
+        TempDirectory dir;
+        // Left alive: the worker, parked for good, keeps pointing at it.
+        TraceWriter *writer = new TraceWriter(dir.path());
+        writer->SetChannelHandle(kUsb1);
+        writer->sizeLimit = 100 * 1048576;
+        ScriptDriverVersion();
+        ASSERT_TRUE(writer->SetStatus(true));
+        for (uint32_t n = 0; n < kRecords; ++n)
+            Queue(*writer, Numbered(n, 8));
+        Sleep(delay);
+        writer->SetDetachKind(DetachKind::ProcessEnding);
+        writer->StopThread();
+        ASSERT_FALSE(writer->IsTracing());
+        std::vector<uint32_t> ids = RecordIdsOfV1File(dir.File(L"ZEKO_USBBUS1_1.trc"));
+        ASSERT_EQ(ids.size(), kRecords) << "delay " << delay;
+        for (uint32_t n = 0; n < kRecords; ++n)
+            ASSERT_EQ(ids[n], n) << "delay " << delay;
+    }
+}
+
 // --- names and places -------------------------------------------------------
 
 TEST_F(TraceWriterTest, FileNames)

@@ -242,4 +242,29 @@ TEST(RecordRing, KeepsOrderAcrossWrapAndGrowth)
     EXPECT_FALSE(ring.PopFront(value));
 }
 
+// A record keeps its sequence number through wraps and growths: the end of
+// a process finds the records that the worker had not done with by them.
+TEST(RecordRing, FindsRecordsByTheirSequenceNumbers)
+{
+    RecordRing<uint32_t> ring;
+    uint32_t value = 0;
+    for (uint32_t n = 0; n < 50; ++n)
+        ring.PushBack(n);
+    for (int i = 0; i < 40; ++i)
+        ring.DropFront();
+    for (uint32_t n = 50; n < 300; ++n)  // wrapped, then grown twice
+        ring.PushBack(n);
+    EXPECT_EQ(ring.frontSequence(), 40u);
+    EXPECT_EQ(ring.endSequence(), 300u);
+    for (uint64_t s = ring.frontSequence(); s < ring.endSequence(); ++s) {
+        ASSERT_TRUE(ring.At(s, value));
+        EXPECT_EQ(value, s);
+    }
+    EXPECT_FALSE(ring.At(39, value));  // gone
+    EXPECT_FALSE(ring.At(300, value));  // not yet pushed
+    ASSERT_TRUE(ring.Front(value));
+    EXPECT_EQ(value, 40u);
+    EXPECT_EQ(ring.frontSequence(), 40u);  // a look takes nothing
+}
+
 }  // namespace
