@@ -1,0 +1,142 @@
+// One owner per channel, whether or not the processes have usage records.
+// A process has no record when its instance mutex cannot be had (here an
+// event holds the name while it attaches); its channels show to others by
+// their client tags alone. Of overlapping initialisations of one channel
+// exactly one succeeds, and no removal of stale nets takes away what an
+// initialisation is attaching.
+//
+// The test process itself is no instance of the library (it links the
+// library's objects but never attaches), so that the name of the instance
+// mutex is free for an object of another kind.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ChannelHolders.h"
+#include "ChildProcess.h"
+#include "RegistryBlocks.h"
+#include "SimClient.h"
+#include "SimModelControl.h"
+#include "driverclient/ZekoWire.h"
+
+namespace {
+
+using holders::Hex;
+
+// An event that holds the name of the instance mutex: a process that
+// attaches the library while it lives gets no record. It can be made only
+// while no instance holds the mutex, so processes without record start
+// before those with one.
+class RecordDenial {
+public:
+    RecordDenial() : squatter_(CreateEventW(nullptr, TRUE, FALSE, L"Global\\HRX_TARNI_Mutex")) {}
+    bool ok() const { return squatter_.valid(); }
+
+private:
+    UniqueHandle squatter_;
+};
+
+// Starts a holder, without record unless `recorded`; false when it cannot
+// be started or ended before its library was attached.
+bool StartHolder(ChildProcess &holder, bool recorded, const std::wstring &arguments,
+                 UniqueHandle *output = nullptr)
+{
+    if (recorded)
+        return holder.Start(holders::kProgram, arguments, output);
+    RecordDenial denial;
+    return denial.ok() && holders::StartAttached(holder, arguments, output);
+}
+
+class OwnersTest : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        ASSERT_TRUE(registry::ExistingBlocks().empty()) << "a block of an earlier run is alive";
+        sim::SetDrivers(sim::Driver(ZEKO_USB));
+        for (uint32_t hw = 1; hw <= 5; ++hw)
+            sim::SetHardware(ZEKO_USB, hw, sim::Hardware("USB"));
+    }
+};
+
+// Processes without record, and one without beside one with, initialise
+// one free channel at the same moment, round after round: each round
+// exactly one gets it (0), the other is refused (0x4000000), and the
+// winner's client is attached and tagged.
+TEST_F(OwnersTest, OfOverlappingInitialisationsOfOneChannelExactlyOneSucceeds)
+{
+    struct Case {
+        size_t withoutRecord;
+        size_t withRecord;
+    };
+    const Case cases[] = {{2, 0}, {1, 1}};
+    constexpr size_t kRounds = 5;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.withoutRecord << " without record, " << c.withRecord
+                                        << " with record");
+        holders::InitRace race(L"init", 0x55, kRounds);
+        for (size_t p = 0; p < c.withoutRecord; ++p) {
+            RecordDenial denial;
+            ASSERT_TRUE(denial.ok());
+            ASSERT_TRUE(race.AddHolder(true));
+        }
+        ASSERT_TRUE(registry::ExistingBlocks().empty());
+        for (size_t p = 0; p < c.withRecord; ++p)
+            ASSERT_TRUE(race.AddHolder());
+        for (size_t r = 0; r < kRounds; ++r) {
+            ASSERT_TRUE(race.Try(r));
+            EXPECT_EQ(holders::AttachedClients(ZEKO_USB, "Quillmore_USB_12_Cl_", 5), 1)
+                << "round " << r;
+            ASSERT_TRUE(race.Release(r));
+        }
+        std::vector<std::vector<std::string>> results;
+        ASSERT_TRUE(race.Results(results));
+        holders::ExpectOneWinnerPerRound(results);
+    }
+}
+
+// A process without record initialises a free channel, writes a frame at
+// once and once more a little later, and uninitialises it, round after
+// round, while two others keep removing stale nets (they initialise a
+// channel whose driver is missing). Its channel shows only by the client
+// tag, and the removals leave it alone all the same, also before the tag
+// is written: every initialisation succeeds and keeps its client, for a
+// channel with in-use markers and one without.
+TEST_F(OwnersTest, AStaleNetRemovalLeavesAnAttachmentWithoutRecordAlone)
+{
+    constexpr size_t kRounds = 6;
+    for (TARNI_HANDLE channelHandle : {0x55u, static_cast<unsigned>(ZEKO_USBBUS1)}) {
+        SCOPED_TRACE(testing::Message() << std::hex << channelHandle);
+        const std::wstring channel = Hex(channelHandle);
+        TestEvent start, stop;
+        std::wstring rounds = L"go=" + start.name();
+        for (size_t r = 0; r < kRounds; ++r) {
+            rounds += L" init=" + channel + L" show=result write=" + channel + L" pause=300 write=" +
+                      channel + L" uninitwon=" + channel;
+        }
+        ChildProcess attacher;
+        UniqueHandle output;
+        ASSERT_TRUE(StartHolder(attacher, false, rounds, &output));
+        ChildProcess removers[2];
+        // PCI has no driver here: the initialisation ends at the device,
+        // after its removal of stale nets.
+        for (ChildProcess &remover : removers)
+            ASSERT_TRUE(remover.Start(holders::kProgram, L"init=0x41 until=" + stop.name()));
+        start.Set();
+        const std::string printed = ReadToEnd(output.get());
+        attacher.Wait();
+        stop.Set();
+        for (ChildProcess &remover : removers)
+            EXPECT_TRUE(remover.Wait());
+        const std::vector<std::string> results = OutputValues(printed, "result");
+        EXPECT_EQ(results, std::vector<std::string>(kRounds, "0x0"));
+        const size_t won = std::count(results.begin(), results.end(), "0x0");
+        EXPECT_EQ(OutputValues(printed, "write"), std::vector<std::string>(2 * won, "0x0"));
+    }
+}
+
+}  // namespace
