@@ -210,10 +210,8 @@ ResultCode UninitializeChannel(ChannelHandle handle)
         while (!g_api.channels.empty()) {
             std::unique_ptr<CanChannel> channel = std::move(g_api.channels.front());
             g_api.channels.pop_front();
-            const DeviceType t = channel->deviceType();
-            const uint8_t i = channel->index();
-            UnmarkChannelInUse(t, i, channel->clientHandle());
-            SetChannelIdentifying(LongHandle(t, i), false);
+            SetChannelIdentifying(LongHandle(channel->deviceType(), channel->index()), false);
+            ReleaseChannel(std::move(channel));
         }
         return ZEKO_ERROR_OK;
     }
@@ -222,7 +220,7 @@ ResultCode UninitializeChannel(ChannelHandle handle)
     std::unique_ptr<CanChannel> channel = RemoveChannel(HandleDeviceType(handle), HandleIndex(handle));
     if (!channel)
         return ZEKO_ERROR_NOT_INITIALIZED;
-    channel.reset();  // closes it
+    ReleaseChannel(std::move(channel));
     return ZEKO_ERROR_OK;
 }
 
@@ -233,7 +231,6 @@ std::unique_ptr<CanChannel> RemoveChannel(DeviceType deviceType, uint8_t index)
             continue;
         std::unique_ptr<CanChannel> channel = std::move(*it);
         g_api.channels.erase(it);
-        UnmarkChannelInUse(deviceType, index, channel->clientHandle());
         return channel;
     }
     return nullptr;
@@ -249,19 +246,23 @@ bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle
     return ChangeOwnMark(deviceType, index, true);
 }
 
-void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
+void ReleaseChannel(std::unique_ptr<CanChannel> channel)
 {
+    const DeviceType t = channel->deviceType();
+    const uint8_t i = channel->index();
     ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(g_api.instanceSlot.get(), record)) {
-        // Without an own record the tag alone marked the channel.
-        TagClient(deviceType, clientHandle, 0);
-        return;
-    }
-    if (TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
-        return;
-    record.mask.Clear(deviceType, index);
-    TagClient(deviceType, clientHandle, 0);
-    CopyOwnRecordBack(g_api.instanceSlot.get(), record);
+    const bool recorded = CopyOwnRecordOut(g_api.instanceSlot.get(), record);
+    const bool marked = recorded && TestChannelAvailability(record.mask, t, i) == kChannelInUse;
+    // Without a record the tag alone marked the channel; once it is cleared
+    // the lock keeps the removals of stale nets away until the close.
+    std::optional<StaleNetsLock> lock;
+    if (!recorded)
+        lock.emplace();
+    if (marked || !recorded)
+        TagClient(t, channel->clientHandle(), 0);
+    channel.reset();  // closes it
+    if (marked)
+        ChangeOwnMark(t, i, false);
 }
 
 void RemoveStaleNets()

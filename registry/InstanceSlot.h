@@ -99,7 +99,7 @@ UsageMask RecordedChannels(int32_t except = 0);
 // The machine-wide mutex "Global\HRX_TARNI_StaleNets", held by scope for
 // the whole removal of stale nets, around every channel reservation, and
 // by a process without record from its reservation until its client is
-// tagged. A removal decides from the records and tags that a device type
+// tagged and while it releases a channel. A removal decides from the records and tags that a device type
 // is unused and then removes its nets and clients; a channel of that type
 // claimed after the decision would lose the net and client it is
 // attaching. With the lock a removal sees every claim made before it, and

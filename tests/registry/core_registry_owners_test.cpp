@@ -2,8 +2,9 @@
 // A process has no record when its instance mutex cannot be had (here an
 // event holds the name while it attaches); its channels show to others by
 // their client tags alone. Of overlapping initialisations of one channel
-// exactly one succeeds, and no removal of stale nets takes away what an
-// initialisation is attaching.
+// exactly one succeeds, no removal of stale nets takes away what an
+// initialisation is attaching, and no uninitialisation hands its client's
+// number to another channel before its close removed it.
 //
 // The test process itself is no instance of the library (it links the
 // library's objects but never attaches), so that the name of the instance
@@ -21,6 +22,7 @@
 #include "RegistryBlocks.h"
 #include "SimClient.h"
 #include "SimModelControl.h"
+#include "Wait.h"
 #include "driverclient/ZekoWire.h"
 
 namespace {
@@ -50,6 +52,8 @@ bool StartHolder(ChildProcess &holder, bool recorded, const std::wstring &argume
     RecordDenial denial;
     return denial.ok() && holders::StartAttached(holder, arguments, output);
 }
+
+const char *Kind(bool recorded) { return recorded ? "with record" : "without record"; }
 
 class OwnersTest : public SimTest {
 protected:
@@ -136,6 +140,74 @@ TEST_F(OwnersTest, AStaleNetRemovalLeavesAnAttachmentWithoutRecordAlone)
         EXPECT_EQ(results, std::vector<std::string>(kRounds, "0x0"));
         const size_t won = std::count(results.begin(), results.end(), "0x0");
         EXPECT_EQ(OutputValues(printed, "write"), std::vector<std::string>(2 * won, "0x0"));
+    }
+}
+
+// A process uninitialises all its channels (CAN_Uninitialize(0), which
+// also switches their identification off before each close) while another
+// process initialises a channel of the same type. The newcomer's removal of
+// stale nets must not take the closing channel's client, or the driver
+// gives that client's number to the new channel, and the close then
+// removes the new channel's client. The new channel keeps its client, in
+// every round.
+TEST_F(OwnersTest, AnUninitialisationKeepsItsClientNumberUntilItsClose)
+{
+    struct Case {
+        bool closerRecorded;
+        TARNI_HANDLE closing;
+        const char *closingClient;
+        TARNI_HANDLE opening;
+        const char *openingClient;
+    };
+    const Case cases[] = {
+        {true, 0x55, "Quillmore_USB_12_Cl_", 0x54, "Quillmore_USB_13_Cl_"},
+        {true, ZEKO_USBBUS1, "Quillmore_USB_16_Cl_", ZEKO_USBBUS2, "Quillmore_USB_15_Cl_"},
+        {false, 0x55, "Quillmore_USB_12_Cl_", 0x54, "Quillmore_USB_13_Cl_"},
+    };
+    constexpr size_t kRounds = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.closing << " closing "
+                                        << Kind(c.closerRecorded) << ", " << c.opening
+                                        << " opening");
+        std::vector<TestEvent> go(kRounds), held(kRounds), release(kRounds), freed(kRounds),
+            open(kRounds), tried(kRounds), write(kRounds), done(kRounds);
+        std::wstring closing, opening;
+        for (size_t r = 0; r < kRounds; ++r) {
+            closing += L" go=" + go[r].name() + L" init=" + Hex(c.closing) + L" ready=" +
+                       held[r].name() + L" release=" + release[r].name() + L" uninit=0 ready=" +
+                       freed[r].name();
+            opening += L" go=" + open[r].name() + L" init=" + Hex(c.opening) +
+                       L" show=result ready=" + tried[r].name() + L" release=" + write[r].name() +
+                       L" write=" + Hex(c.opening) + L" uninitwon=" + Hex(c.opening) +
+                       L" ready=" + done[r].name();
+        }
+        ChildProcess closer, opener;
+        UniqueHandle output;
+        ASSERT_TRUE(StartHolder(closer, c.closerRecorded, closing));
+        ASSERT_TRUE(StartHolder(opener, true, opening, &output));
+
+        for (size_t r = 0; r < kRounds; ++r) {
+            SCOPED_TRACE(testing::Message() << "round " << r);
+            go[r].Set();
+            ASSERT_TRUE(held[r].WaitWhile(closer));
+            const uint8_t client = sim::ClientNamed(ZEKO_USB, c.closingClient);
+            ASSERT_NE(client, 0);
+            release[r].Set();
+            // The uninitialisation has begun once the tag is cleared.
+            ASSERT_TRUE(WaitUntil([&] { return sim::ClientState(ZEKO_USB, client).tag == 0; },
+                                  5000, 1));
+            open[r].Set();
+            ASSERT_TRUE(tried[r].WaitWhile(opener));
+            ASSERT_TRUE(freed[r].WaitWhile(closer));
+            EXPECT_EQ(holders::AttachedClients(ZEKO_USB, c.openingClient, c.opening & 0xFu), 1);
+            write[r].Set();
+            ASSERT_TRUE(done[r].WaitWhile(opener));
+        }
+        EXPECT_EQ(closer.Wait(), 0u);
+        ASSERT_TRUE(opener.Wait());
+        const std::string printed = ReadToEnd(output.get());
+        EXPECT_EQ(OutputValues(printed, "result"), std::vector<std::string>(kRounds, "0x0"));
+        EXPECT_EQ(OutputValues(printed, "write"), std::vector<std::string>(kRounds, "0x0"));
     }
 }
 
