@@ -54,10 +54,10 @@ bool ChangeOwnMark(DeviceType deviceType, uint8_t index, bool set)
 // it free: the test and the mark are separate steps with the attachment in
 // between, and the instance mutex must not be held around driver requests.
 // So the channel is claimed before the attachment, under the stale-nets
-// lock, which every removal of stale nets holds as well: a channel that a
-// client tag or another instance's record names is taken; otherwise it is
-// reserved in the own record, in one hold of the instance mutex that also
-// reads the other records, and the first reservation wins.
+// lock, which every removal of stale nets and every probe holds as well: a
+// channel that a client tag or another instance's record names is taken;
+// otherwise it is reserved in the own record, in one hold of the instance
+// mutex that also reads the other records, and the first reservation wins.
 // A process without an own record cannot reserve: its channel shows only
 // by its client tag, so it keeps the lock until the tag is written. The
 // reservation goes again when the attachment fails.

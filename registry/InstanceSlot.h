@@ -97,13 +97,15 @@ Reservation ReserveChannel(InstanceSlot *own, DeviceType deviceType, uint8_t ind
 UsageMask RecordedChannels(int32_t except = 0);
 
 // The machine-wide mutex "Global\HRX_TARNI_StaleNets", held by scope for
-// the whole removal of stale nets, around every channel reservation, and
-// by a process without record from its reservation until its client is
-// tagged and while it releases a channel. A removal decides from the records and tags that a device type
-// is unused and then removes its nets and clients; a channel of that type
+// the whole removal of stale nets, around every channel reservation, for
+// the whole of a probe, and by a process without record from its
+// reservation until its client is tagged and while it releases a channel.
+// A removal decides from the records and tags that a device type is
+// unused and then removes its nets and clients; a channel of that type
 // claimed after the decision would lose the net and client it is
 // attaching. With the lock a removal sees every claim made before it, and
-// later ones wait for its end.
+// later ones wait for its end; a probe sees whether its channel is claimed
+// and holds its client and net only while no other party can remove them.
 // Outermost after the API lock: inside it the instance mutex and the
 // driver mutex are taken one at a time. One that cannot be created is
 // done without.
@@ -135,6 +137,9 @@ ResultCode TestChannelUsage(DeviceType deviceType, uint8_t index, ResultCode inU
 void MergeDriverSlots(ChannelUsageRecord &record);
 // Whether a client of the device type carries a tag that names the channel.
 bool ClientTagNames(DeviceType deviceType, uint8_t index);
+// For a caller that holds the stale-nets lock: whether a live record or a
+// client tag names the channel, so that it is in use or being attached.
+bool IsChannelClaimed(DeviceType deviceType, uint8_t index);
 // The client tag of a driver client for ZEKO_GetParam and ZEKO_SetParam:
 // the index of the channel that the client serves, 0 for none.
 ZekoClientTagRecord ClientTagRecord(uint32_t client, uint32_t channelIndex);

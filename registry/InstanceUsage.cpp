@@ -74,6 +74,11 @@ bool ClientTagNames(DeviceType deviceType, uint8_t index)
     return false;
 }
 
+bool IsChannelClaimed(DeviceType deviceType, uint8_t index)
+{
+    return ClientTagNames(deviceType, index) || RecordedChannels().Test(deviceType, index);
+}
+
 ChannelUsageRecord CollectInstanceUsage()
 {
     ChannelUsageRecord merged;
