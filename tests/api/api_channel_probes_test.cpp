@@ -6,33 +6,27 @@
 // is an application of its own (helpers/channel_holder).
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Tarnivella.h"
-#include "support/ApiChannels.h"
+#include "support/ChannelHolders.h"
 #include "support/ChildProcess.h"
+#include "support/SimModelControl.h"
 
 namespace {
 
-const wchar_t kHolder[] = L"channel_holder.exe";
+const wchar_t *const kHolder = holders::kProgram;
 
-std::wstring Hex(unsigned value)
-{
-    wchar_t text[16];
-    swprintf(text, 16, L"0x%X", value);
-    return text;
-}
-
-class ProbesTest : public SimTest {
+// CAN FD hardware, so that a features probe finds the channel's hardware
+// capable and a probe may register a CAN FD net.
+class ProbesTest : public holders::UsbTest {
 protected:
     void SetUp() override
     {
-        SimTest::SetUp();
-        sim::SetDrivers(sim::Driver(ZEKO_USB));
+        UsbTest::SetUp();
         for (uint32_t hw = 1; hw <= 5; ++hw)
             sim::SetHardware(ZEKO_USB, hw, sim::FdHardware("USB"));
     }
@@ -40,9 +34,8 @@ protected:
 
 // One process initialises a free channel, writes a frame and uninitialises
 // it, round after round, while others read the channel's condition or
-// features in a loop (and, in some cases, others keep removing stale nets
-// by initialising a channel whose driver is missing). Every initialisation
-// succeeds and its channel can write.
+// features in a loop (and, in one case, two more keep removing stale nets).
+// Every initialisation succeeds and its channel can write.
 TEST_F(ProbesTest, AFreeChannelInitialisesWhateverOthersProbe)
 {
     struct Case {
@@ -60,35 +53,26 @@ TEST_F(ProbesTest, AFreeChannelInitialisesWhateverOthersProbe)
     constexpr size_t kRounds = 8;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::wstring channel = Hex(c.channel);
+        const std::wstring channel = holders::Hex(c.channel);
         TestEvent stop;
         std::vector<ChildProcess> others(c.probes.size() + c.removers);
         for (size_t p = 0; p < c.probes.size(); ++p) {
             ASSERT_TRUE(others[p].Start(kHolder, std::wstring(c.probes[p]) + L"=" + channel +
                                                      L" until=" + stop.name()));
         }
-        // PCI has no driver here: the initialisation ends at the device,
-        // after its removal of stale nets.
         for (size_t r = c.probes.size(); r < others.size(); ++r)
-            ASSERT_TRUE(others[r].Start(kHolder, L"init=0x41 until=" + stop.name()));
+            ASSERT_TRUE(others[r].Start(kHolder, holders::StaleNetRemover(stop)));
 
-        std::wstring rounds;
-        for (size_t r = 0; r < kRounds; ++r) {
-            rounds += L" init=" + channel + L" show=result write=" + channel + L" uninitwon=" +
-                      channel;
-        }
         ChildProcess initialiser;
         UniqueHandle output;
-        ASSERT_TRUE(initialiser.Start(kHolder, rounds, &output));
+        ASSERT_TRUE(
+            initialiser.Start(kHolder, holders::InitWriteRounds(c.channel, kRounds), &output));
         const std::string printed = ReadToEnd(output.get());
         initialiser.Wait();
         stop.Set();
         for (ChildProcess &other : others)
             EXPECT_TRUE(other.Wait());
-        const std::vector<std::string> results = OutputValues(printed, "result");
-        EXPECT_EQ(results, std::vector<std::string>(kRounds, "0x0"));
-        const size_t won = std::count(results.begin(), results.end(), "0x0");
-        EXPECT_EQ(OutputValues(printed, "write"), std::vector<std::string>(won, "0x0"));
+        holders::ExpectEveryRoundWritten(printed, kRounds, 1);
     }
 }
 

@@ -19,16 +19,7 @@
 
 namespace {
 
-class RemovalTest : public SimTest {
-protected:
-    void SetUp() override
-    {
-        SimTest::SetUp();
-        sim::SetDrivers(sim::Driver(ZEKO_USB));
-        for (uint32_t hw = 1; hw <= 5; ++hw)
-            sim::SetHardware(ZEKO_USB, hw, sim::Hardware("USB"));
-    }
-};
+using RemovalTest = holders::UsbTest;
 
 // Processes initialise a channel, write a frame and uninitialise all their
 // channels in a loop while another probes and two others keep removing
@@ -44,10 +35,8 @@ TEST_F(RemovalTest, UnderRandomKillsNoInitialisationLosesItsClient)
         L"init=0x55 show=result write=0x55 uninit=0" + until,
         L"init=0x55 show=result write=0x55 uninit=0" + until,
         L"probe=0x55 features=0x54" + until,
-        // PCI has no driver here: the initialisation ends at the device,
-        // after its removal of stale nets.
-        L"init=0x41" + until,
-        L"init=0x41" + until,
+        holders::StaleNetRemover(stop),
+        holders::StaleNetRemover(stop),
     };
     constexpr size_t kProcesses = sizeof(scripts) / sizeof(scripts[0]);
     std::vector<ChildProcess> processes(kProcesses);

@@ -36,15 +36,8 @@ int AttachedChannels(const char *clientName, TARNI_HANDLE channel)
     return holders::AttachedClients(ZEKO_USB, clientName, channel & 0xFu);
 }
 
-class SharingTest : public SimTest {
+class SharingTest : public holders::UsbTest {
 protected:
-    void SetUp() override
-    {
-        SimTest::SetUp();
-        sim::SetDrivers(sim::Driver(ZEKO_USB));
-        for (uint32_t hw = 1; hw <= 5; ++hw)
-            sim::SetHardware(ZEKO_USB, hw, sim::Hardware("USB"));
-    }
     void TearDown() override { CAN_Uninitialize(ZEKO_NONEBUS); }
 
     // A holder that initialises `channel` and waits for `release`.

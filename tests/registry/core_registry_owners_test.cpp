@@ -11,7 +11,6 @@
 // mutex is free for an object of another kind.
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,15 +54,12 @@ bool StartHolder(ChildProcess &holder, bool recorded, const std::wstring &argume
 
 const char *Kind(bool recorded) { return recorded ? "with record" : "without record"; }
 
-class OwnersTest : public SimTest {
+class OwnersTest : public holders::UsbTest {
 protected:
     void SetUp() override
     {
-        SimTest::SetUp();
+        UsbTest::SetUp();
         ASSERT_TRUE(registry::ExistingBlocks().empty()) << "a block of an earlier run is alive";
-        sim::SetDrivers(sim::Driver(ZEKO_USB));
-        for (uint32_t hw = 1; hw <= 5; ++hw)
-            sim::SetHardware(ZEKO_USB, hw, sim::Hardware("USB"));
     }
 };
 
@@ -115,31 +111,23 @@ TEST_F(OwnersTest, AStaleNetRemovalLeavesAnAttachmentWithoutRecordAlone)
     constexpr size_t kRounds = 6;
     for (TARNI_HANDLE channelHandle : {0x55u, static_cast<unsigned>(ZEKO_USBBUS1)}) {
         SCOPED_TRACE(testing::Message() << std::hex << channelHandle);
-        const std::wstring channel = Hex(channelHandle);
         TestEvent start, stop;
-        std::wstring rounds = L"go=" + start.name();
-        for (size_t r = 0; r < kRounds; ++r) {
-            rounds += L" init=" + channel + L" show=result write=" + channel + L" pause=300 write=" +
-                      channel + L" uninitwon=" + channel;
-        }
         ChildProcess attacher;
         UniqueHandle output;
-        ASSERT_TRUE(StartHolder(attacher, false, rounds, &output));
+        ASSERT_TRUE(StartHolder(attacher, false,
+                                L"go=" + start.name() +
+                                    holders::InitWriteRounds(channelHandle, kRounds, 300),
+                                &output));
         ChildProcess removers[2];
-        // PCI has no driver here: the initialisation ends at the device,
-        // after its removal of stale nets.
         for (ChildProcess &remover : removers)
-            ASSERT_TRUE(remover.Start(holders::kProgram, L"init=0x41 until=" + stop.name()));
+            ASSERT_TRUE(remover.Start(holders::kProgram, holders::StaleNetRemover(stop)));
         start.Set();
         const std::string printed = ReadToEnd(output.get());
         attacher.Wait();
         stop.Set();
         for (ChildProcess &remover : removers)
             EXPECT_TRUE(remover.Wait());
-        const std::vector<std::string> results = OutputValues(printed, "result");
-        EXPECT_EQ(results, std::vector<std::string>(kRounds, "0x0"));
-        const size_t won = std::count(results.begin(), results.end(), "0x0");
-        EXPECT_EQ(OutputValues(printed, "write"), std::vector<std::string>(2 * won, "0x0"));
+        holders::ExpectEveryRoundWritten(printed, kRounds, 2);
     }
 }
 

@@ -1,10 +1,21 @@
 #include "ChannelHolders.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "SimModelControl.h"
+#include "Tarnivella.h"
 
 namespace holders {
+
+void UsbTest::SetUp()
+{
+    SimTest::SetUp();
+    sim::SetDrivers(sim::Driver(ZEKO_USB));
+    for (uint32_t hw = 1; hw <= 5; ++hw)
+        sim::SetHardware(ZEKO_USB, hw, sim::Hardware("USB"));
+}
 
 std::wstring Hex(unsigned value)
 {
@@ -30,6 +41,31 @@ int AttachedClients(uint32_t driver, const std::string &clientName, uint32_t ind
             ++attached;
     }
     return attached;
+}
+
+std::wstring StaleNetRemover(const TestEvent &stop)
+{
+    return L"init=0x41 until=" + stop.name();
+}
+
+std::wstring InitWriteRounds(unsigned channel, size_t rounds, DWORD writeAgainAfterMs)
+{
+    const std::wstring handle = Hex(channel);
+    std::wstring writes = L" write=" + handle;
+    if (writeAgainAfterMs != 0)
+        writes += L" pause=" + std::to_wstring(writeAgainAfterMs) + L" write=" + handle;
+    std::wstring arguments;
+    for (size_t r = 0; r < rounds; ++r)
+        arguments += L" init=" + handle + L" show=result" + writes + L" uninitwon=" + handle;
+    return arguments;
+}
+
+void ExpectEveryRoundWritten(const std::string &printed, size_t rounds, size_t writesPerRound)
+{
+    const std::vector<std::string> results = OutputValues(printed, "result");
+    EXPECT_EQ(results, std::vector<std::string>(rounds, "0x0"));
+    const size_t won = std::count(results.begin(), results.end(), "0x0");
+    EXPECT_EQ(OutputValues(printed, "write"), std::vector<std::string>(writesPerRound * won, "0x0"));
 }
 
 InitRace::InitRace(const std::wstring &call, unsigned channel, size_t rounds)

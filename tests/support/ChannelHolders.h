@@ -9,10 +9,18 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "SimClient.h"
 
 namespace holders {
 
 constexpr wchar_t kProgram[] = L"channel_holder.exe";
+
+// A test of holders on USB channels 1 to 5: the simulated driver has the
+// USB driver alone, with five classic hardware.
+class UsbTest : public SimTest {
+protected:
+    void SetUp() override;
+};
 
 // A number as the holder reads it: "0x55".
 std::wstring Hex(unsigned value);
@@ -26,6 +34,19 @@ bool StartAttached(ChildProcess &holder, const std::wstring &arguments,
 // carry the tag of channel index `index`: a channel as its initialisation
 // attached it.
 int AttachedClients(uint32_t driver, const std::string &clientName, uint32_t index);
+
+// The arguments of a holder that removes stale nets again and again until
+// `stop` is set: it initialises a PCI channel, and the tests give PCI no
+// driver, so each initialisation ends at the device, after its removal.
+std::wstring StaleNetRemover(const TestEvent &stop);
+
+// The arguments of `rounds` rounds of: initialise `channel`, print the
+// result, write a frame (and, with `writeAgainAfterMs`, once more after that
+// pause) and uninitialise it when the initialisation succeeded.
+std::wstring InitWriteRounds(unsigned channel, size_t rounds, DWORD writeAgainAfterMs = 0);
+// What a holder of such rounds printed: every initialisation succeeded and
+// every frame of its channel was written.
+void ExpectEveryRoundWritten(const std::string &printed, size_t rounds, size_t writesPerRound);
 
 // Holders that all make `call` ("init" or "initfd") on one channel at the
 // same moment, once per round: in each round every holder tries and prints
