@@ -21,24 +21,22 @@ namespace {
 
 using RemovalTest = holders::UsbTest;
 
-// Processes initialise a channel, write a frame and uninitialise all their
-// channels in a loop while another probes and two others keep removing
-// stale nets, and processes are killed at random moments, inside any of
-// that, and started again. Whatever a killed process left behind and
+// Five processes initialise a channel, write a frame and uninitialise all
+// their channels in a loop while another probes and three others keep
+// removing stale nets, and processes are killed at random moments, inside
+// any of that, and started again. Whatever a killed process left behind and
 // whatever runs at the same time, an initialisation that answered 0 has its
 // client: its first frame is sent.
 TEST_F(RemovalTest, UnderRandomKillsNoInitialisationLosesItsClient)
 {
     TestEvent stop;
     const std::wstring until = L" until=" + stop.name();
-    const std::wstring scripts[] = {
-        L"init=0x55 show=result write=0x55 uninit=0" + until,
-        L"init=0x55 show=result write=0x55 uninit=0" + until,
-        L"probe=0x55 features=0x54" + until,
-        holders::StaleNetRemover(stop),
-        holders::StaleNetRemover(stop),
-    };
-    constexpr size_t kProcesses = sizeof(scripts) / sizeof(scripts[0]);
+    // Uninitialising all its channels, a process switches identification
+    // off before each close, which leaves other processes some time.
+    std::vector<std::wstring> scripts(5, L"init=0x55 show=result write=0x55 uninit=0" + until);
+    scripts.push_back(L"probe=0x55 features=0x54" + until);
+    scripts.insert(scripts.end(), 3, holders::StaleNetRemover(stop));
+    const size_t kProcesses = scripts.size();
     std::vector<ChildProcess> processes(kProcesses);
     std::vector<UniqueHandle> outputs(kProcesses);
     std::vector<std::string> printed(kProcesses);
@@ -47,9 +45,9 @@ TEST_F(RemovalTest, UnderRandomKillsNoInitialisationLosesItsClient)
 
     // The same kills in every run.
     std::mt19937 random(14);
-    constexpr int kKills = 60;
+    constexpr int kKills = 35;
     for (int k = 0; k < kKills; ++k) {
-        Sleep(std::uniform_int_distribution<DWORD>(100, 700)(random));
+        Sleep(std::uniform_int_distribution<DWORD>(300, 1200)(random));
         const size_t p = std::uniform_int_distribution<size_t>(0, kProcesses - 1)(random);
         processes[p].Terminate();
         printed[p] += ReadToEnd(outputs[p].get());
