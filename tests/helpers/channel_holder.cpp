@@ -60,11 +60,12 @@ bool GoesOn(const std::wstring &event)
     return handle && WaitForSingleObject(handle.get(), 0) == WAIT_TIMEOUT;
 }
 
-TARNI_DWORD ReadNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter)
+// A read of a number parameter whose answer does not matter, only what the
+// library does for it.
+void ReadNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter)
 {
     TARNI_DWORD value = 0;
     CAN_GetValue(channel, parameter, &value, sizeof(value));
-    return value;
 }
 
 }  // namespace
