@@ -2,6 +2,7 @@
 // attach it; around the attachment they keep the machine's bookkeeping.
 #include "api/ChannelInitialization.h"
 
+#include <optional>
 #include <string>
 
 #include "base/AnsiText.h"
@@ -52,21 +53,24 @@ bool ChangeOwnMark(DeviceType deviceType, uint8_t index, bool set)
 // Two processes that initialise the same channel at once could both find
 // it free: the test and the mark are separate steps with the attachment in
 // between, and the instance mutex must not be held around driver requests.
-// So the channel is reserved in the own record before the attachment, under
-// one hold of the instance mutex that also reads the other instances'
-// records: the first reservation wins, every later one gives way. It is
-// made under the stale-nets lock, so that no removal of stale nets that
-// decided before it takes away the net and client being attached. The
-// reservation goes again when the attachment fails. A process without an
-// own record reserves nothing; its channels show only by their client tags
-// once attached, and by the in-use markers of channels 1 and 2.
-class ChannelReservation {
+// So the channel is claimed before the attachment, under the stale-nets
+// lock, which every removal of stale nets and every probe holds as well: a
+// channel that a client tag or another instance's record names is taken;
+// otherwise it is reserved in the own record, in one hold of the instance
+// mutex that also reads the other records, and the first reservation wins.
+// A process without an own record cannot reserve: its channel shows only
+// by its client tag, so it keeps the lock until the tag is written. The
+// reservation goes again when the attachment fails.
+class ChannelClaim {
 public:
-    ChannelReservation(DeviceType deviceType, uint8_t index)
-        : deviceType_(deviceType), index_(index), outcome_(Reserve(deviceType, index))
+    ChannelClaim(DeviceType deviceType, uint8_t index) : deviceType_(deviceType), index_(index)
     {
+        lock_.emplace();
+        outcome_ = ReserveChannel(g_api.instanceSlot.get(), deviceType, index);
+        if (outcome_ != Reservation::NoRecord)
+            lock_.reset();
     }
-    ~ChannelReservation()
+    ~ChannelClaim()
     {
         if (outcome_ != Reservation::Reserved || kept_)
             return;
@@ -75,23 +79,24 @@ public:
         } catch (...) {
         }
     }
-    ChannelReservation(const ChannelReservation &) = delete;
-    ChannelReservation &operator=(const ChannelReservation &) = delete;
+    ChannelClaim(const ChannelClaim &) = delete;
+    ChannelClaim &operator=(const ChannelClaim &) = delete;
 
-    bool TakenByOtherInstance() const { return outcome_ == Reservation::Taken; }
-    // The attachment succeeded: the mark stays.
-    void Keep() { kept_ = true; }
-
-private:
-    static Reservation Reserve(DeviceType deviceType, uint8_t index)
+    bool Taken() const { return outcome_ == Reservation::Taken; }
+    bool Reserved() const { return outcome_ == Reservation::Reserved; }
+    // The channel is attached and shows as in use by its mark or its tag:
+    // the mark stays and the lock goes.
+    void Keep()
     {
-        StaleNetsLock lock;
-        return ReserveChannel(g_api.instanceSlot.get(), deviceType, index);
+        kept_ = true;
+        lock_.reset();
     }
 
+private:
     DeviceType deviceType_;
     uint8_t index_;
-    Reservation outcome_;
+    std::optional<StaleNetsLock> lock_;
+    Reservation outcome_ = Reservation::NoRecord;
     bool kept_ = false;
 };
 
@@ -118,29 +123,39 @@ void LogDriverBanner(DeviceType deviceType)
 // Opens the built channel with its presets and, on success, hands it to the
 // channel list with the presets consumed, parameter 96 off and the channel
 // marked. A failed channel is destroyed and its presets kept.
-ResultCode AttachChannel(std::unique_ptr<CanChannel> channel)
+ResultCode AttachChannel(std::unique_ptr<CanChannel> built)
 {
-    const DeviceType t = channel->deviceType();
-    const uint8_t i = channel->index();
+    const DeviceType t = built->deviceType();
+    const uint8_t i = built->index();
 
-    ChannelReservation reservation(t, i);
-    if (reservation.TakenByOtherInstance())
+    ChannelClaim claim(t, i);
+    if (claim.Taken())
         return ZEKO_ERROR_NOT_INITIALIZED;
+    // Held here, so that a channel that fails is closed inside the claim.
+    std::unique_ptr<CanChannel> channel = std::move(built);
 
     const bool bitrateAdapting = g_api.IsBitrateAdaptingPreset(t, i);
     const bool receive = g_api.IsReceiveStatusPreset(t, i);
     const bool listenOnly = g_api.IsListenOnlyPreset(t, i);
     ResultCode status = ZEKO_ERROR_OK;
     if (channel->Open(&status, listenOnly, receive, bitrateAdapting)) {
+        const uint8_t client = channel->clientHandle();
+        const auto mark = [&] {
+            MarkChannelInUse(t, i, client);
+            claim.Keep();
+        };
+        // Without a record the tag is all that shows the channel: it is
+        // written at once, so that the lock goes as soon as it can.
+        if (!claim.Reserved())
+            mark();
         channel->SetWaitOnClose(true);
         g_api.ClearBitrateAdaptingPreset(t, i);
         g_api.ClearListenOnlyPreset(t, i);
         g_api.SetReceiveStatusPreset(t, i);
         ResetTypeDriverFlag(t);
-        const uint8_t client = channel->clientHandle();
         g_api.channels.push_back(std::move(channel));
-        MarkChannelInUse(t, i, client);
-        reservation.Keep();
+        if (claim.Reserved())
+            mark();
     }
     if (status == ZEKO_ERROR_OK)
         LogDriverBanner(t);
@@ -195,10 +210,8 @@ ResultCode UninitializeChannel(ChannelHandle handle)
         while (!g_api.channels.empty()) {
             std::unique_ptr<CanChannel> channel = std::move(g_api.channels.front());
             g_api.channels.pop_front();
-            const DeviceType t = channel->deviceType();
-            const uint8_t i = channel->index();
-            UnmarkChannelInUse(t, i, channel->clientHandle());
-            SetChannelIdentifying(LongHandle(t, i), false);
+            SetChannelIdentifying(LongHandle(channel->deviceType(), channel->index()), false);
+            ReleaseChannel(std::move(channel));
         }
         return ZEKO_ERROR_OK;
     }
@@ -207,7 +220,7 @@ ResultCode UninitializeChannel(ChannelHandle handle)
     std::unique_ptr<CanChannel> channel = RemoveChannel(HandleDeviceType(handle), HandleIndex(handle));
     if (!channel)
         return ZEKO_ERROR_NOT_INITIALIZED;
-    channel.reset();  // closes it
+    ReleaseChannel(std::move(channel));
     return ZEKO_ERROR_OK;
 }
 
@@ -218,7 +231,6 @@ std::unique_ptr<CanChannel> RemoveChannel(DeviceType deviceType, uint8_t index)
             continue;
         std::unique_ptr<CanChannel> channel = std::move(*it);
         g_api.channels.erase(it);
-        UnmarkChannelInUse(deviceType, index, channel->clientHandle());
         return channel;
     }
     return nullptr;
@@ -234,24 +246,28 @@ bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle
     return ChangeOwnMark(deviceType, index, true);
 }
 
-void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle)
+void ReleaseChannel(std::unique_ptr<CanChannel> channel)
 {
+    const DeviceType t = channel->deviceType();
+    const uint8_t i = channel->index();
     ChannelUsageRecord record;
-    if (!CopyOwnRecordOut(g_api.instanceSlot.get(), record)) {
-        // Without an own record the tag alone marked the channel.
-        TagClient(deviceType, clientHandle, 0);
-        return;
-    }
-    if (TestChannelAvailability(record.mask, deviceType, index) != kChannelInUse)
-        return;
-    record.mask.Clear(deviceType, index);
-    TagClient(deviceType, clientHandle, 0);
-    CopyOwnRecordBack(g_api.instanceSlot.get(), record);
+    const bool recorded = CopyOwnRecordOut(g_api.instanceSlot.get(), record);
+    const bool marked = recorded && TestChannelAvailability(record.mask, t, i) == kChannelInUse;
+    // Without a record the tag alone marked the channel; once it is cleared
+    // the lock keeps the removals of stale nets away until the close.
+    std::optional<StaleNetsLock> lock;
+    if (!recorded)
+        lock.emplace();
+    if (marked || !recorded)
+        TagClient(t, channel->clientHandle(), 0);
+    channel.reset();  // closes it
+    if (marked)
+        ChangeOwnMark(t, i, false);
 }
 
 void RemoveStaleNets()
 {
-    // No channel is reserved between the survey and the removals.
+    // No channel is claimed between the survey and the removals.
     StaleNetsLock lock;
     const ChannelUsageRecord merged = CollectInstanceUsage();
     for (DeviceType t = kFirstCleanedType; t <= kLastCleanedType; ++t) {

@@ -26,14 +26,21 @@ ResultCode UninitializeChannel(ChannelHandle handle);
 void RemoveStaleNets();
 
 // The channel's mark in the own usage record and its client's tag; without
-// an own record the tag alone. Mark: false when the own record is not
-// mapped or the index is invalid.
+// an own record the tag alone. False when the own record is not mapped or
+// the index is invalid.
 bool MarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle);
-void UnmarkChannelInUse(DeviceType deviceType, uint8_t index, uint8_t clientHandle);
 
 // Takes the first channel of the list with that type and index off the
-// list and unmarks it; none when the list has no such channel.
+// list; none when the list has no such channel.
 std::unique_ptr<CanChannel> RemoveChannel(DeviceType deviceType, uint8_t index);
+
+// Unmarks and closes a channel taken off the list. The tag is cleared
+// first, while the client is still the channel's; the close removes client
+// and net while the mark in the own record (without a record, the
+// stale-nets lock) still keeps other processes' removals of stale nets
+// away, so that no other attachment is given the client's number before
+// the close removes it; the mark goes last.
+void ReleaseChannel(std::unique_ptr<CanChannel> channel);
 
 // After a successful initialisation: the type flags of every live instance
 // become this instance's too, and driver parameter 96 of the type, when

@@ -62,13 +62,25 @@ bool CanChannel::ProbeOpen(ResultCode *status, uint8_t *hardware)
 {
     if (connected_)
         Close();
+    // Under the stale-nets lock no initialisation of another process claims
+    // the channel and no removal of stale nets runs, so the probe's client
+    // and net stay its own until its close removes them. A channel that is
+    // claimed already (in use, or being attached) keeps its markers, client
+    // and net to itself: the probe only finds its hardware.
+    StaleNetsLock lock;
+    const bool claimed = IsChannelClaimed(deviceType_, index_);
     lastStatus_ = ZEKO_OpenDevice(deviceType_);
-    if (lastStatus_ == ZEKO_ERROR_OK && FindHardware(true) && RegisterClient()) {
-        uint8_t found = 0;
-        if (!ConnectHardwareNet(&found))
-            lastStatus_ = ZEKO_ERROR_ILLNET;
-        else if (found)
-            lastStatus_ = ZEKO_ERROR_NETINUSE;
+    if (lastStatus_ == ZEKO_ERROR_OK && FindHardware(true)) {
+        if (claimed) {
+            netHandle_ = 0;
+            lastStatus_ = ZEKO_ERROR_NOT_INITIALIZED;
+        } else if (RegisterClient()) {
+            uint8_t found = 0;
+            if (!ConnectHardwareNet(&found))
+                lastStatus_ = ZEKO_ERROR_ILLNET;
+            else if (found)
+                lastStatus_ = ZEKO_ERROR_NETINUSE;
+        }
     }
     if (hardware)
         *hardware = hardwareHandle_;

@@ -154,23 +154,35 @@ bool CopyRecordOut(const InstanceSlot &slot, ChannelUsageRecord &record)
 
 Reservation ReserveChannel(InstanceSlot *own, DeviceType deviceType, uint8_t index)
 {
-    if (!own || !own->mapped)
-        return Reservation::NoRecord;
-    MutexLock lock(own->mutex.get());
-    if (!lock.held())
-        return Reservation::NoRecord;
-    for (int32_t n = 1; n <= kMaxInstances; ++n) {
-        ChannelUsageRecord other;
-        if (n != own->instanceNumber && ReadExistingRecord(n, other) &&
-            other.mask.Test(deviceType, index))
-            return Reservation::Taken;
+    // The channel of a process without record shows by its tag alone.
+    if (ClientTagNames(deviceType, index))
+        return Reservation::Taken;
+    if (own && own->mapped) {
+        MutexLock lock(own->mutex.get());
+        if (lock.held()) {
+            if (RecordedChannels(own->instanceNumber).Test(deviceType, index))
+                return Reservation::Taken;
+            ChannelUsageRecord record;
+            if (GuardedRead(&record, own->view.get(), sizeof(record))) {
+                record.mask.Set(deviceType, index);
+                if (GuardedWrite(own->view.get(), &record, sizeof(record)))
+                    return Reservation::Reserved;
+            }
+        }
     }
-    ChannelUsageRecord record;
-    if (!GuardedRead(&record, own->view.get(), sizeof(record)))
-        return Reservation::NoRecord;
-    record.mask.Set(deviceType, index);
-    return GuardedWrite(own->view.get(), &record, sizeof(record)) ? Reservation::Reserved
-                                                                  : Reservation::NoRecord;
+    // Nothing to reserve in: the other records are read all the same.
+    return RecordedChannels().Test(deviceType, index) ? Reservation::Taken : Reservation::NoRecord;
+}
+
+UsageMask RecordedChannels(int32_t except)
+{
+    ChannelUsageRecord merged;
+    for (int32_t n = 1; n <= kMaxInstances; ++n) {
+        ChannelUsageRecord record;
+        if (n != except && ReadExistingRecord(n, record))
+            AddInstanceRecord(merged, record);
+    }
+    return merged.mask;
 }
 
 bool CopyRecordBack(InstanceSlot &slot, const ChannelUsageRecord &record)

@@ -77,22 +77,38 @@ bool UpdateOwnRecord(InstanceSlot *own, Change &&change)
 // How a reservation of a channel in the own record ended.
 enum class Reservation : uint8_t {
     Reserved,  // the own record names the channel now
-    Taken,     // another live instance's record names it
-    NoRecord,  // this process has no usage record to reserve in
+    Taken,     // another live instance's record or a client tag names it
+    NoRecord,  // free, but this process has no usage record to reserve in
 };
-// Under one hold of the instance mutex: reads the other live instances'
-// records and, when none names the channel, sets its bit in the own record
-// (the slot that the caller owns, null while it has none). Of reservations
-// that overlap, the first wins. Nothing inside the hold creates an object
-// or asks a driver.
+// For a caller that holds the stale-nets lock. A client tag of the channel
+// (all that shows the channel of a process without record) is taken; then,
+// under one hold of the instance mutex, the other live instances' records
+// are read and, when none names the channel, its bit is set in the own
+// record (the slot that the caller owns, null while it has none). Of
+// reservations that overlap, the first wins. Nothing inside the hold
+// creates an object or asks a driver. Without an own record the records
+// are read without the instance mutex (see RecordedChannels).
 Reservation ReserveChannel(InstanceSlot *own, DeviceType deviceType, uint8_t index);
 
+// The channels that the records of the live instances name, instance
+// `except` left out (0: none), read from the blocks that exist (nothing is
+// created) and without the instance mutex, which a process without record
+// may not be able to have. A record is written whole, but each write
+// changes only the bits it means to, so a bit reads as it stood before or
+// after each write; and under the stale-nets lock, which the caller holds,
+// no reservation is made meanwhile.
+UsageMask RecordedChannels(int32_t except = 0);
+
 // The machine-wide mutex "Global\HRX_TARNI_StaleNets", held by scope for
-// the whole removal of stale nets and around every channel reservation. A
-// removal decides from the records that a device type is unused and then
-// removes its nets; a channel of that type reserved after the decision
-// would lose the net and client it is attaching. With the lock a removal
-// sees every reservation made before it, and later ones wait for its end.
+// the whole removal of stale nets, around every channel reservation, for
+// the whole of a probe, and by a process without record from its
+// reservation until its client is tagged and while it releases a channel.
+// A removal decides from the records and tags that a device type is
+// unused and then removes its nets and clients; a channel of that type
+// claimed after the decision would lose the net and client it is
+// attaching. With the lock a removal sees every claim made before it, and
+// later ones wait for its end; a probe sees whether its channel is claimed
+// and holds its client and net only while no other party can remove them.
 // Outermost after the API lock: inside it the instance mutex and the
 // driver mutex are taken one at a time. One that cannot be created is
 // done without.
@@ -122,6 +138,11 @@ ChannelUsageRecord CollectInstanceUsage();
 ResultCode TestChannelUsage(DeviceType deviceType, uint8_t index, ResultCode inUse);
 // Adds the client tags of every driver that has channels to `record`.
 void MergeDriverSlots(ChannelUsageRecord &record);
+// Whether a client of the device type carries a tag that names the channel.
+bool ClientTagNames(DeviceType deviceType, uint8_t index);
+// For a caller that holds the stale-nets lock: whether a live record or a
+// client tag names the channel, so that it is in use or being attached.
+bool IsChannelClaimed(DeviceType deviceType, uint8_t index);
 // The client tag of a driver client for ZEKO_GetParam and ZEKO_SetParam:
 // the index of the channel that the client serves, 0 for none.
 ZekoClientTagRecord ClientTagRecord(uint32_t client, uint32_t channelIndex);

@@ -42,6 +42,26 @@ void MergeDriverSlots(ChannelUsageRecord &record)
     }
 }
 
+bool ClientTagNames(DeviceType deviceType, uint8_t index)
+{
+    for (uint32_t c = 1; c <= kClientHandles; ++c) {
+        // Counted as the union counts it, alone.
+        ZekoClientTagRecord tag = ClientTagRecord(c, 0);
+        ChannelUsageRecord named;
+        uint8_t ignored = 0;
+        if (ZEKO_GetParam(deviceType, &tag) == ZEKO_ERROR_OK &&
+            CountClientTag(named, deviceType, tag.channelIndex, ignored) &&
+            named.mask.Test(deviceType, index))
+            return true;
+    }
+    return false;
+}
+
+bool IsChannelClaimed(DeviceType deviceType, uint8_t index)
+{
+    return ClientTagNames(deviceType, index) || RecordedChannels().Test(deviceType, index);
+}
+
 ChannelUsageRecord CollectInstanceUsage()
 {
     ChannelUsageRecord merged;

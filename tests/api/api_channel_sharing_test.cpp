@@ -14,6 +14,7 @@
 
 #include "Tarnivella.h"
 #include "support/ApiChannels.h"
+#include "support/ChannelHolders.h"
 #include "support/ChildProcess.h"
 #include "support/RawDriver.h"
 #include "support/TempDirectory.h"
@@ -25,38 +26,18 @@ using apitest::NetNamed;
 namespace {
 
 constexpr TARNI_WORD k500k = ZEKO_BAUD_500K;
-const wchar_t kHolder[] = L"channel_holder.exe";
-
-std::wstring Hex(unsigned value)
-{
-    wchar_t text[16];
-    swprintf(text, 16, L"0x%X", value);
-    return text;
-}
+using holders::Hex;
+const wchar_t *const kHolder = holders::kProgram;
 
 // The USB clients of that name that are connected to a net and carry the
 // channel's tag: the channel as its holder attached it.
 int AttachedChannels(const char *clientName, TARNI_HANDLE channel)
 {
-    int attached = 0;
-    for (uint32_t h = 1; h <= SIM_HANDLE_MAX; ++h) {
-        const SimClientState client = sim::ClientState(ZEKO_USB, h);
-        if (client.used && std::string(client.name) == clientName && client.nets &&
-            client.tag == (channel & 0xFu))
-            ++attached;
-    }
-    return attached;
+    return holders::AttachedClients(ZEKO_USB, clientName, channel & 0xFu);
 }
 
-class SharingTest : public SimTest {
+class SharingTest : public holders::UsbTest {
 protected:
-    void SetUp() override
-    {
-        SimTest::SetUp();
-        sim::SetDrivers(sim::Driver(ZEKO_USB));
-        for (uint32_t hw = 1; hw <= 5; ++hw)
-            sim::SetHardware(ZEKO_USB, hw, sim::Hardware("USB"));
-    }
     void TearDown() override { CAN_Uninitialize(ZEKO_NONEBUS); }
 
     // A holder that initialises `channel` and waits for `release`.
@@ -286,8 +267,7 @@ TEST_F(SharingTest, DriverParameter96IsRestoredByTheLastUser)
 // one gets it and every other is refused, with either call, in every round;
 // the winner's client stays attached and tagged through the others' removal
 // of stale nets, and once it uninitialises, the next round finds the
-// channel free. The processes live through all rounds, so that every round
-// after the first starts from libraries that have their devices open.
+// channel free.
 TEST_F(SharingTest, ProcessesInitialisingOneChannelAtOnce)
 {
     for (uint32_t hw = 1; hw <= 5; ++hw)
@@ -308,51 +288,17 @@ TEST_F(SharingTest, ProcessesInitialisingOneChannelAtOnce)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.processes << " processes, " << Utf8(c.call) << " "
                                         << std::hex << c.channel);
-        const std::wstring channel = Hex(c.channel);
-        std::vector<TestEvent> go(c.rounds), release(c.rounds);
-        // Per process and round: it tried, it is done with the round.
-        std::vector<std::vector<TestEvent>> tried(c.processes), done(c.processes);
-        std::vector<ChildProcess> holders(c.processes);
-        std::vector<UniqueHandle> outputs(c.processes);
-        for (size_t p = 0; p < c.processes; ++p) {
-            tried[p].resize(c.rounds);
-            done[p].resize(c.rounds);
-            std::wstring arguments;
-            for (size_t r = 0; r < c.rounds; ++r) {
-                arguments += L" go=" + go[r].name() + L" " + c.call + L"=" + channel +
-                             L" show=result ready=" + tried[p][r].name() + L" release=" +
-                             release[r].name() + L" uninitwon=" + channel + L" ready=" +
-                             done[p][r].name();
-            }
-            ASSERT_TRUE(holders[p].Start(kHolder, arguments, &outputs[p]));
-        }
-
+        holders::InitRace race(c.call, c.channel, c.rounds);
+        for (size_t p = 0; p < c.processes; ++p)
+            ASSERT_TRUE(race.AddHolder());
         for (size_t r = 0; r < c.rounds; ++r) {
-            go[r].Set();
-            for (size_t p = 0; p < c.processes; ++p)
-                ASSERT_TRUE(tried[p][r].WaitWhile(holders[p]));
+            ASSERT_TRUE(race.Try(r));
             EXPECT_EQ(AttachedChannels(c.client, c.channel), 1) << "round " << r;
-            release[r].Set();
-            for (size_t p = 0; p < c.processes; ++p)
-                ASSERT_TRUE(done[p][r].WaitWhile(holders[p]));
+            ASSERT_TRUE(race.Release(r));
         }
-
         std::vector<std::vector<std::string>> results;
-        for (size_t p = 0; p < c.processes; ++p) {
-            ASSERT_TRUE(holders[p].Wait());
-            results.push_back(OutputValues(ReadToEnd(outputs[p].get()), "result"));
-            ASSERT_EQ(results.back().size(), c.rounds);
-        }
-        for (size_t r = 0; r < c.rounds; ++r) {
-            int winners = 0;
-            for (size_t p = 0; p < c.processes; ++p) {
-                if (results[p][r] == "0x0")
-                    ++winners;
-                else
-                    EXPECT_EQ(results[p][r], "0x4000000") << "round " << r;
-            }
-            EXPECT_EQ(winners, 1) << "round " << r;
-        }
+        ASSERT_TRUE(race.Results(results));
+        holders::ExpectOneWinnerPerRound(results);
     }
 }
 

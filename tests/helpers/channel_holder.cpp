@@ -8,6 +8,11 @@
 //   uninit=HANDLE   CAN_Uninitialize(HANDLE)
 //   uninitwon=HANDLE  the same, only when the last init succeeded
 //   show=result     print the result of the last init ("result=0xHEX")
+//   write=HANDLE    when the last init succeeded, CAN_Write one frame and
+//                   print its result ("write=0xHEX")
+//   probe=HANDLE    read ZEKO_CHANNEL_CONDITION of HANDLE
+//   features=HANDLE read ZEKO_CHANNEL_FEATURES of HANDLE
+//   pause=MS        sleep MS milliseconds
 //   ready=EVENT     set EVENT
 //   release=EVENT   wait for EVENT
 //   child=EVENT     start a child that inherits this process's inheritable
@@ -15,11 +20,14 @@
 //                   standard handles to a child, and waits for EVENT; its
 //                   process id is printed ("child=PID")
 //   end=terminate   end without the library's detach
+//   until=EVENT     start over from the first argument while EVENT exists and
+//                   is not set
 //
 // Exits (or is terminated) with the result of the last init or initfd, else 0.
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "HelperArguments.h"
@@ -39,12 +47,35 @@ void StartInheritingChild(const std::wstring &release)
     std::fflush(stdout);
 }
 
+void Print(const char *key, TARNI_STATUS value)
+{
+    std::printf("%s=0x%lX\n", key, static_cast<unsigned long>(value));
+    std::fflush(stdout);
+}
+
+// Whether a loop goes on: its event exists and is not set.
+bool GoesOn(const std::wstring &event)
+{
+    UniqueHandle handle(OpenEventW(SYNCHRONIZE, FALSE, event.c_str()));
+    return handle && WaitForSingleObject(handle.get(), 0) == WAIT_TIMEOUT;
+}
+
+// A read of a number parameter whose answer does not matter, only what the
+// library does for it.
+void ReadNumber(TARNI_HANDLE channel, TARNI_PARAMETER parameter)
+{
+    TARNI_DWORD value = 0;
+    CAN_GetValue(channel, parameter, &value, sizeof(value));
+}
+
 }  // namespace
 
 int main()
 {
     TARNI_STATUS result = 0;
-    for (const HelperArgument &a : ReadHelperArguments()) {
+    const std::vector<HelperArgument> arguments = ReadHelperArguments();
+    for (size_t next = 0; next < arguments.size(); ++next) {
+        const HelperArgument &a = arguments[next];
         if (a.key == L"go")
             WaitNamedEvent(a.value);
         else if (a.key == L"init")
@@ -53,10 +84,18 @@ int main()
             result = CAN_InitializeFD(static_cast<TARNI_HANDLE>(a.Number()), kFd500k2M);
         else if (a.key == L"uninit" || (a.key == L"uninitwon" && result == 0))
             CAN_Uninitialize(static_cast<TARNI_HANDLE>(a.Number()));
-        else if (a.key == L"show" && a.value == L"result") {
-            std::printf("result=0x%lX\n", static_cast<unsigned long>(result));
-            std::fflush(stdout);
+        else if (a.key == L"show" && a.value == L"result")
+            Print("result", result);
+        else if (a.key == L"write" && result == 0) {
+            CanMessage frame = {0x123, ZEKO_MSGTYPE_STANDARD, 1, {0x55}};
+            Print("write", CAN_Write(static_cast<TARNI_HANDLE>(a.Number()), &frame));
         }
+        else if (a.key == L"probe")
+            ReadNumber(static_cast<TARNI_HANDLE>(a.Number()), ZEKO_CHANNEL_CONDITION);
+        else if (a.key == L"features")
+            ReadNumber(static_cast<TARNI_HANDLE>(a.Number()), ZEKO_CHANNEL_FEATURES);
+        else if (a.key == L"pause")
+            Sleep(a.Number());
         else if (a.key == L"ready")
             SignalNamedEvent(a.value);
         else if (a.key == L"release")
@@ -65,6 +104,8 @@ int main()
             StartInheritingChild(a.value);
         else if (a.key == L"end" && a.value == L"terminate")
             TerminateProcess(GetCurrentProcess(), result);
+        else if (a.key == L"until" && GoesOn(a.value))
+            next = static_cast<size_t>(-1);
     }
     return static_cast<int>(result);
 }

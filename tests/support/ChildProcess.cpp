@@ -242,10 +242,9 @@ DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wst
     return result;
 }
 
-std::vector<std::string> OutputValues(const std::string &output, const std::string &key)
+std::vector<std::string> OutputLines(const std::string &output)
 {
-    std::vector<std::string> values;
-    const std::string prefix = key + "=";
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start < output.size()) {
         size_t end = output.find('\n', start);
@@ -254,9 +253,19 @@ std::vector<std::string> OutputValues(const std::string &output, const std::stri
         std::string line = output.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> OutputValues(const std::string &output, const std::string &key)
+{
+    std::vector<std::string> values;
+    const std::string prefix = key + "=";
+    for (const std::string &line : OutputLines(output)) {
         if (line.compare(0, prefix.size(), prefix) == 0)
             values.push_back(line.substr(prefix.size()));
-        start = end + 1;
     }
     return values;
 }

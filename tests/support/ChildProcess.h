@@ -111,5 +111,7 @@ struct DebuggedChildResult : ChildResult {
 DebuggedChildResult RunChildDebugged(const std::wstring &program, const std::wstring &args,
                                      DWORD timeoutMs = 30000);
 
+// The lines of a child's output, without their line ends.
+std::vector<std::string> OutputLines(const std::string &output);
 // The values of the "key=value" lines of a child's output, in order.
 std::vector<std::string> OutputValues(const std::string &output, const std::string &key);
