@@ -47,16 +47,25 @@ UniqueMapView MapExistingBlock(int32_t instanceNumber)
     return UniqueMapView(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
 }
 
-// Block n's record as it stands, for a caller that holds the instance
-// mutex. False when it does not exist or cannot be read.
-bool ReadExistingRecord(int32_t instanceNumber, ChannelUsageRecord &record)
+// ORs the records of the blocks that exist, block `except` left out (0:
+// none), into `merged`; each copied under its own hold of `mutex`, or
+// without one when it is null. A block that cannot be read adds nothing.
+void AddExistingRecords(ChannelUsageRecord &merged, HANDLE mutex, int32_t except)
 {
-    UniqueMapView view = MapExistingBlock(instanceNumber);
-    ChannelUsageRecord copy;
-    if (!view || !GuardedRead(&copy, view.get(), sizeof(copy)))
-        return false;
-    record = copy;
-    return true;
+    for (int32_t n = 1; n <= kMaxInstances; ++n) {
+        UniqueMapView view = n == except ? UniqueMapView() : MapExistingBlock(n);
+        if (!view)
+            continue;
+        ChannelUsageRecord record;
+        if (mutex) {
+            MutexLock lock(mutex);
+            if (!lock.held() || !GuardedRead(&record, view.get(), sizeof(record)))
+                continue;
+        } else if (!GuardedRead(&record, view.get(), sizeof(record))) {
+            continue;
+        }
+        AddInstanceRecord(merged, record);
+    }
 }
 
 UniqueHandle CreateRegistryMutex(const wchar_t *name)
@@ -104,20 +113,8 @@ void AddLiveInstanceRecords(ChannelUsageRecord &merged)
 {
     // Without the instance mutex no record can be copied: nothing is added.
     UniqueHandle mutex = CreateRegistryMutex(L"Mutex");
-    if (!mutex)
-        return;
-    for (int32_t n = 1; n <= kMaxInstances; ++n) {
-        UniqueMapView view = MapExistingBlock(n);
-        if (!view)
-            continue;
-        ChannelUsageRecord record;
-        {
-            MutexLock lock(mutex.get());
-            if (!lock.held() || !GuardedRead(&record, view.get(), sizeof(record)))
-                continue;
-        }
-        AddInstanceRecord(merged, record);
-    }
+    if (mutex)
+        AddExistingRecords(merged, mutex.get(), 0);
 }
 
 void ClaimInstanceNumber(InstanceSlot &slot)
@@ -177,11 +174,7 @@ Reservation ReserveChannel(InstanceSlot *own, DeviceType deviceType, uint8_t ind
 UsageMask RecordedChannels(int32_t except)
 {
     ChannelUsageRecord merged;
-    for (int32_t n = 1; n <= kMaxInstances; ++n) {
-        ChannelUsageRecord record;
-        if (n != except && ReadExistingRecord(n, record))
-            AddInstanceRecord(merged, record);
-    }
+    AddExistingRecords(merged, nullptr, except);
     return merged.mask;
 }
 
